@@ -1,0 +1,206 @@
+#include "console.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "render.h"
+
+namespace {
+
+charset cs = CS_UTF8;
+bool started = false;
+
+char out[1 << 16];
+std::size_t outlen = 0;
+char last = '\n';  // the last byte written: the cursor starts on a fresh row
+std::string *sink = nullptr;
+std::string scratch;
+
+unsigned char in[1 << 16];
+std::size_t inpos = 0, inlen = 0;
+bool ineof = false;
+int infd = 0;
+
+void write_all(const char *p, std::size_t n)
+{
+    while (n > 0) {
+        ssize_t w = write(1, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            std::fprintf(stderr, "biascalc: cannot write output: %s\n",
+                         w < 0 ? std::strerror(errno) : "nothing written");
+            _exit(1);
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+void put(const char *p, std::size_t n)
+{
+    if (n == 0)
+        return;
+    last = p[n - 1];
+    if (sink != nullptr) {
+        sink->append(p, n);
+        return;
+    }
+    if (outlen + n > sizeof out)
+        con_flush();
+    if (n > sizeof out) {
+        write_all(p, n);
+        return;
+    }
+    std::memcpy(out + outlen, p, n);
+    outlen += n;
+}
+
+void put_text(const char *p, std::size_t n)
+{
+    if (n == 0)
+        return;
+    scratch.clear();
+    encode(p, n, cs, scratch);
+    put(scratch.data(), scratch.size());
+}
+
+void finish()
+{
+    if (last != '\n' && sink == nullptr)
+        put("\n", 1);
+    con_flush();
+}
+
+void start()
+{
+    if (started)
+        return;
+    started = true;
+    cs = locale_charset();
+    std::atexit(finish);
+}
+
+// What the old console shows for a character: control codes other than
+// these move nothing and show nothing.
+bool shows(unsigned char ch)
+{
+    return (ch >= 0x20 && ch != 0x7F) || ch == '\n' || ch == '\r' || ch == '\t' || ch == '\b' ||
+           ch == '\a';
+}
+
+enum argkind { ARG_NONE, ARG_CHAR, ARG_DOUBLE };
+
+void print(const char *fmt, argkind kind, int ch, double v)
+{
+    start();
+    const char *run = fmt;
+    const char *p = fmt;
+    for (; *p != '\0'; p++) {
+        if (*p != '%')
+            continue;
+        put_text(run, static_cast<std::size_t>(p - run));
+        if (p[1] == 'c' && kind == ARG_CHAR) {
+            char c = static_cast<char>(ch);
+            if (shows(static_cast<unsigned char>(ch)))
+                put(&c, 1);
+            p += 1;
+        } else if (std::strncmp(p, "%.2f", 4) == 0 && kind == ARG_DOUBLE) {
+            char num[RENDER2_MAX];
+            put(num, render2(v, num));
+            p += 3;
+        } else if (p[1] == '%') {
+            put("%", 1);
+            p += 1;
+        } else {
+            put("%", 1);
+        }
+        run = p + 1;
+    }
+    put_text(run, static_cast<std::size_t>(p - run));
+}
+
+// Makes at least k + 1 bytes available, or reaches the end of input.  Pending
+// output goes out first: the user sees the prompt before the read waits.
+void fill(std::size_t k)
+{
+    while (inlen - inpos <= k && !ineof) {
+        if (inpos > 0) {
+            std::memmove(in, in + inpos, inlen - inpos);
+            inlen -= inpos;
+            inpos = 0;
+        }
+        con_flush();
+        ssize_t r = read(infd, in + inlen, sizeof in - inlen);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            ineof = true;
+        else
+            inlen += static_cast<std::size_t>(r);
+    }
+}
+
+}  // namespace
+
+void con_printf(const char *text) { print(text, ARG_NONE, 0, 0); }
+void con_printf(const char *fmt, int ch) { print(fmt, ARG_CHAR, ch, 0); }
+void con_printf(const char *fmt, double v) { print(fmt, ARG_DOUBLE, 0, v); }
+
+void con_flush()
+{
+    if (outlen > 0)
+        write_all(out, outlen);
+    outlen = 0;
+}
+
+int con_peek(std::size_t k)
+{
+    if (inlen - inpos <= k)
+        fill(k);
+    return inpos + k < inlen ? in[inpos + k] : -1;
+}
+
+void con_drop(std::size_t n)
+{
+    inpos += n;
+}
+
+void con_drop_line()
+{
+    for (;;) {
+        if (inpos == inlen) {
+            fill(0);
+            if (inpos == inlen)
+                return;
+        }
+        const void *nl = std::memchr(in + inpos, '\n', inlen - inpos);
+        if (nl != nullptr) {
+            inpos = static_cast<std::size_t>(static_cast<const unsigned char *>(nl) - in) + 1;
+            return;
+        }
+        inpos = inlen;
+    }
+}
+
+void con_set_input(int fd)
+{
+    infd = fd;
+    inpos = inlen = 0;
+    ineof = false;
+}
+
+void con_set_sink(std::string *s)
+{
+    con_flush();
+    sink = s;
+}
+
+void con_set_charset(charset c)
+{
+    start();
+    cs = c;
+}

@@ -1,0 +1,48 @@
+// The console that stands in for the old host's text window, on standard
+// input and output.
+//
+// Promises:
+//  - con_printf writes one text of the calculator, a constant literal kept in
+//    UTF-8 in the source, in the console's charset (text.h), chosen from the
+//    locale at the first call.  The text is its own format: "%c" writes the
+//    character argument, except a control character that the old console
+//    showed nothing for (ESC among them: a terminal would take it for the
+//    start of a control sequence); "%.2f" writes the double argument by
+//    render2 (render.h).
+//  - Output is kept in one buffer and written when the buffer is full, before
+//    any read of input, and when the program ends.  At the end the cursor is
+//    left on a fresh row: a line end follows output that did not end in one.
+//  - A failed write ends the program at once with status 1 and one line on
+//    standard error.
+//  - con_peek(k), k < CON_LOOKAHEAD, is the k-th byte ahead of the input, or
+//    -1 past its end; a read error counts as the end.  con_drop(n) consumes n
+//    bytes that con_peek has shown; con_drop_line consumes the input up to
+//    and including the next line end.  Any amount of input passes through a
+//    fixed buffer.
+#ifndef BIASCALC_CONSOLE_H
+#define BIASCALC_CONSOLE_H
+
+#include <cstddef>
+#include <string>
+
+#include "text.h"
+
+enum { CON_LOOKAHEAD = 4 };
+
+void con_printf(const char *text);
+void con_printf(const char *fmt, int ch);
+void con_printf(const char *fmt, double v);
+void con_flush();
+
+int con_peek(std::size_t k);
+void con_drop(std::size_t n);
+void con_drop_line();
+
+// For tests and benchmarks: read input from fd (resetting what was buffered),
+// collect output in *sink instead of standard output (nullptr: back to it),
+// and choose the charset in place of the locale's.
+void con_set_input(int fd);
+void con_set_sink(std::string *sink);
+void con_set_charset(charset cs);
+
+#endif

@@ -1,0 +1,175 @@
+#include "scan.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "console.h"
+#include "xfloat.h"
+
+namespace {
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The first byte that is not white space, or -1 at the end of input.
+int skip_space()
+{
+    int c;
+    while (is_space(c = con_peek(0)))
+        con_drop(1);
+    return c;
+}
+
+bool take_word(const char *w)
+{
+    for (std::size_t i = 0; w[i] != '\0'; i++)
+        if (con_peek(i) != w[i])
+            return false;
+    con_drop(std::strlen(w));
+    return true;
+}
+
+int no_number()
+{
+    con_drop_line();
+    return 0;
+}
+
+// A decimal entry reduced to fixed size without changing how it rounds:
+// value = 0.d1d2...dn x 10^exp10, plus a trailing nonzero digit when a
+// nonzero digit beyond the kept ones was dropped.  Every rounding boundary
+// of the extended format that can decide a float result (magnitudes from
+// 1e-50 to 1e39) has fewer than KEEP significant digits, so the reduced
+// string rounds exactly as the whole entry does.
+enum { KEEP = 768, EXP_LIMIT = 100000 };
+
+struct decimal {
+    char digits[KEEP];
+    std::size_t n = 0;
+    long long exp10 = 0;
+    bool sticky = false;
+    bool any = false;  // a digit was seen, zeros included
+};
+
+void add_digit(decimal &d, int c, bool fraction)
+{
+    d.any = true;
+    if (d.n == 0 && c == '0') {
+        if (fraction)
+            d.exp10--;  // a leading zero after the point
+        return;
+    }
+    if (d.n < KEEP)
+        d.digits[d.n++] = static_cast<char>(c);
+    else if (c != '0')
+        d.sticky = true;
+    if (!fraction)
+        d.exp10++;
+}
+
+xf to_extended(const decimal &d, bool neg, long long exp)
+{
+    if (d.n == 0)
+        return neg ? -0.0L : 0.0L;
+    long long e = d.exp10 + exp;
+    if (e > EXP_LIMIT)
+        e = EXP_LIMIT;  // far beyond any float: still an infinity
+    if (e < -EXP_LIMIT)
+        e = -EXP_LIMIT;  // far below any float: still a zero
+    char s[KEEP + 32];
+    std::size_t len = 0;
+    if (neg)
+        s[len++] = '-';
+    s[len++] = '0';
+    s[len++] = '.';
+    std::memcpy(s + len, d.digits, d.n);
+    len += d.n;
+    if (d.sticky)
+        s[len++] = '1';
+    std::snprintf(s + len, sizeof s - len, "e%lld", e);
+    return std::strtold(s, nullptr);
+}
+
+}  // namespace
+
+int con_scanf(const char *fmt, float *v)
+{
+    if (std::strcmp(fmt, "%f") != 0)
+        return 0;
+    int c = skip_space();
+    if (c < 0)
+        return EOF;
+    bool neg = false;
+    if (c == '+' || c == '-') {
+        neg = c == '-';
+        con_drop(1);
+        if (take_word("INF")) {
+            *v = neg ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+            return 1;
+        }
+        if (take_word("NAN")) {
+            *v = std::copysign(std::numeric_limits<float>::quiet_NaN(), neg ? -1.0f : 1.0f);
+            return 1;
+        }
+    }
+    decimal d;
+    while (is_digit(c = con_peek(0))) {
+        add_digit(d, c, false);
+        con_drop(1);
+    }
+    if (c == '.') {
+        con_drop(1);
+        while (is_digit(c = con_peek(0))) {
+            add_digit(d, c, true);
+            con_drop(1);
+        }
+    }
+    if (!d.any)
+        return no_number();
+
+    long long exp = 0;
+    if (c == 'e' || c == 'E') {
+        int s = con_peek(1);
+        std::size_t at = s == '+' || s == '-' ? 2 : 1;
+        if (is_digit(con_peek(at))) {
+            con_drop(at);
+            while (is_digit(c = con_peek(0))) {
+                if (exp < 1000000000000000LL)  // saturates: already far past any float
+                    exp = exp * 10 + (c - '0');
+                con_drop(1);
+            }
+            if (s == '-')
+                exp = -exp;
+        }
+    }
+    *v = x_to_f32(to_extended(d, neg, exp));
+    return 1;
+}
+
+int con_scanf(const char *fmt, std::int16_t *v)
+{
+    if (std::strcmp(fmt, "%d") != 0)
+        return 0;
+    int c = skip_space();
+    if (c < 0)
+        return EOF;
+    bool neg = false;
+    if (c == '+' || c == '-') {
+        neg = c == '-';
+        con_drop(1);
+        c = con_peek(0);
+    }
+    if (!is_digit(c))
+        return no_number();
+    unsigned acc = 0;  // kept modulo 2^16, as the 16-bit register did
+    while (is_digit(c = con_peek(0))) {
+        acc = (acc * 10 + static_cast<unsigned>(c - '0')) & 0xFFFF;
+        con_drop(1);
+    }
+    if (neg)
+        acc = (0x10000 - acc) & 0xFFFF;
+    *v = static_cast<std::int16_t>(acc >= 0x8000 ? static_cast<int>(acc) - 0x10000 : static_cast<int>(acc));
+    return 1;
+}
