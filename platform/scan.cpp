@@ -13,13 +13,20 @@ namespace {
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The first byte that is not white space, or -1 at the end of input.
-int skip_space()
+// Skips white space and takes an optional sign.  Answers false at the end
+// of input before anything else.
+bool start_number(bool &neg, bool &had_sign)
 {
     int c;
     while (is_space(c = con_peek(0)))
         con_drop(1);
-    return c;
+    if (c < 0)
+        return false;
+    neg = c == '-';
+    had_sign = c == '+' || c == '-';
+    if (had_sign)
+        con_drop(1);
+    return true;
 }
 
 bool take_word(const char *w)
@@ -96,15 +103,12 @@ xf to_extended(const decimal &d, bool neg, long long exp)
 
 int con_scanf(const char *fmt, float *v)
 {
+    bool neg, had_sign;
     if (std::strcmp(fmt, "%f") != 0)
         return 0;
-    int c = skip_space();
-    if (c < 0)
+    if (!start_number(neg, had_sign))
         return EOF;
-    bool neg = false;
-    if (c == '+' || c == '-') {
-        neg = c == '-';
-        con_drop(1);
+    if (had_sign) {
         if (take_word("INF")) {
             *v = neg ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
             return 1;
@@ -115,6 +119,7 @@ int con_scanf(const char *fmt, float *v)
         }
     }
     decimal d;
+    int c;
     while (is_digit(c = con_peek(0))) {
         add_digit(d, c, false);
         con_drop(1);
@@ -150,17 +155,12 @@ int con_scanf(const char *fmt, float *v)
 
 int con_scanf(const char *fmt, std::int16_t *v)
 {
+    bool neg, had_sign;
     if (std::strcmp(fmt, "%d") != 0)
         return 0;
-    int c = skip_space();
-    if (c < 0)
+    if (!start_number(neg, had_sign))
         return EOF;
-    bool neg = false;
-    if (c == '+' || c == '-') {
-        neg = c == '-';
-        con_drop(1);
-        c = con_peek(0);
-    }
+    int c = con_peek(0);
     if (!is_digit(c))
         return no_number();
     unsigned acc = 0;  // kept modulo 2^16, as the 16-bit register did
