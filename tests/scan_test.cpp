@@ -13,7 +13,6 @@
 namespace {
 
 const float inf = std::numeric_limits<float>::infinity();
-const float nan = std::numeric_limits<float>::quiet_NaN();
 const float untouched = -12345.0f;
 
 struct fcase {
