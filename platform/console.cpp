@@ -1,6 +1,7 @@
 #include "console.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,6 @@ char out[1 << 16];
 std::size_t outlen = 0;
 char last = '\n';  // the last byte written: the cursor starts on a fresh row
 std::string *sink = nullptr;
-std::string scratch;
 
 unsigned char in[1 << 16];
 std::size_t inpos = 0, inlen = 0;
@@ -59,13 +59,56 @@ void put(const char *p, std::size_t n)
     outlen += n;
 }
 
-void put_text(const char *p, std::size_t n)
+// A text encoded once: the bytes before its conversion, the conversion
+// ('c' for "%c", 'f' for "%.2f", 0 for none) and the bytes after it.
+struct compiled {
+    const char *fmt = nullptr;
+    charset cs = CS_UTF8;
+    std::string head, tail;
+    char conv = 0;
+};
+
+// The calculator's texts are constant literals, so a text's address names
+// it: each is encoded at its first write and then only copied.
+compiled texts[64];
+
+void compile(compiled &t, const char *fmt)
 {
-    if (n == 0)
-        return;
-    scratch.clear();
-    encode(p, n, cs, scratch);
-    put(scratch.data(), scratch.size());
+    t.fmt = fmt;
+    t.cs = cs;
+    t.head.clear();
+    t.tail.clear();
+    t.conv = 0;
+    const char *p = std::strchr(fmt, '%');
+    const char *rest = p;
+    if (p != nullptr && p[1] == 'c') {
+        t.conv = 'c';
+        rest = p + 2;
+    } else if (p != nullptr && std::strncmp(p, "%.2f", 4) == 0) {
+        t.conv = 'f';
+        rest = p + 4;
+    } else {
+        p = rest = fmt + std::strlen(fmt);
+    }
+    encode(fmt, static_cast<std::size_t>(p - fmt), cs, t.head);
+    encode(rest, std::strlen(rest), cs, t.tail);
+}
+
+const compiled &lookup(const char *fmt)
+{
+    const std::size_t n = sizeof texts / sizeof texts[0];
+    std::size_t h = reinterpret_cast<std::uintptr_t>(fmt) / 8 % n;
+    for (std::size_t i = 0; i + 1 < n; i++, h = (h + 1) % n) {
+        compiled &t = texts[h];
+        if (t.fmt == fmt && t.cs == cs)
+            return t;
+        if (t.fmt == nullptr || t.fmt == fmt) {
+            compile(t, fmt);
+            return t;
+        }
+    }
+    compile(texts[h], fmt);  // more texts than slots: the last one is shared
+    return texts[h];
 }
 
 void finish()
@@ -97,30 +140,16 @@ enum argkind { ARG_NONE, ARG_CHAR, ARG_DOUBLE };
 void print(const char *fmt, argkind kind, int ch, double v)
 {
     start();
-    const char *run = fmt;
-    const char *p = fmt;
-    for (; *p != '\0'; p++) {
-        if (*p != '%')
-            continue;
-        put_text(run, static_cast<std::size_t>(p - run));
-        if (p[1] == 'c' && kind == ARG_CHAR) {
-            char c = static_cast<char>(ch);
-            if (shows(static_cast<unsigned char>(ch)))
-                put(&c, 1);
-            p += 1;
-        } else if (std::strncmp(p, "%.2f", 4) == 0 && kind == ARG_DOUBLE) {
-            char num[RENDER2_MAX];
-            put(num, render2(v, num));
-            p += 3;
-        } else if (p[1] == '%') {
-            put("%", 1);
-            p += 1;
-        } else {
-            put("%", 1);
-        }
-        run = p + 1;
+    const compiled &t = lookup(fmt);
+    put(t.head.data(), t.head.size());
+    if (t.conv == 'c' && kind == ARG_CHAR && shows(static_cast<unsigned char>(ch))) {
+        char c = static_cast<char>(ch);
+        put(&c, 1);
+    } else if (t.conv == 'f' && kind == ARG_DOUBLE) {
+        char num[RENDER2_MAX];
+        put(num, render2(v, num));
     }
-    put_text(run, static_cast<std::size_t>(p - run));
+    put(t.tail.data(), t.tail.size());
 }
 
 // Makes at least k + 1 bytes available, or reaches the end of input.  Pending
