@@ -1,0 +1,296 @@
+// What a user or a script can do to the program from outside: huge or
+// endless input, output that goes away, input that is not there, signals.
+// Each runs the real program as a child process.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+#ifdef BIASCALC_SANITIZED
+const bool sanitized = true;  // the sanitizers' own memory hides ours
+#else
+const bool sanitized = false;
+#endif
+
+enum input { IN_PIPE, IN_CLOSED, IN_DIRECTORY };
+enum output { OUT_FILE, OUT_NULL, OUT_CLOSED, OUT_FULL, OUT_BROKEN_PIPE };
+
+struct result {
+    int status = 0;
+    long maxrss_kb = 0;
+    std::string out, err;
+};
+
+std::string slurp(std::FILE *f)
+{
+    std::string s;
+    char buf[65536];
+    std::rewind(f);
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+void write_all(int fd, const char *p, std::size_t n)
+{
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return;  // the program has stopped reading
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+void write_all(int fd, const std::string &s) { write_all(fd, s.data(), s.size()); }
+
+void exec_child()
+{
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
+    std::signal(SIGPIPE, SIG_DFL);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(BIASCALC, "biascalc", static_cast<char *>(nullptr));
+    _exit(127);
+}
+
+// Runs the program with the input that feed writes and waits for its end.
+result run(input in, output out, const std::function<void(int)> &feed)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::FILE *outf = std::tmpfile();
+    std::FILE *errf = std::tmpfile();
+    int inpipe[2], outpipe[2];
+    EXPECT_EQ(pipe(inpipe), 0);
+    EXPECT_EQ(pipe(outpipe), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (in == IN_PIPE)
+            dup2(inpipe[0], 0);
+        else if (in == IN_CLOSED)
+            close(0);
+        else
+            dup2(open("/", O_RDONLY | O_DIRECTORY), 0);
+        switch (out) {
+        case OUT_FILE: dup2(fileno(outf), 1); break;
+        case OUT_NULL: dup2(open("/dev/null", O_WRONLY), 1); break;
+        case OUT_CLOSED: close(1); break;
+        case OUT_FULL: dup2(open("/dev/full", O_WRONLY), 1); break;
+        case OUT_BROKEN_PIPE: dup2(outpipe[1], 1); break;
+        }
+        dup2(fileno(errf), 2);
+        close(inpipe[0]);
+        close(inpipe[1]);
+        close(outpipe[0]);
+        close(outpipe[1]);
+        exec_child();
+    }
+    close(inpipe[0]);
+    close(outpipe[0]);  // no reader: the program's first write breaks the pipe
+    close(outpipe[1]);
+    if (in == IN_PIPE)
+        feed(inpipe[1]);
+    close(inpipe[1]);
+
+    result r;
+    struct rusage ru;
+    while (wait4(pid, &r.status, 0, &ru) < 0 && errno == EINTR) {
+    }
+    r.maxrss_kb = ru.ru_maxrss;
+    r.out = slurp(outf);
+    r.err = slurp(errf);
+    return r;
+}
+
+result run(const std::string &in, output out = OUT_FILE)
+{
+    return run(IN_PIPE, out, [&](int fd) { write_all(fd, in); });
+}
+
+bool exited_ok(const result &r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
+bool has(const std::string &s, const char *what) { return s.find(what) != std::string::npos; }
+
+const std::string cycle = "12\n999\n470\n4.7\n100\n0.6\n";
+const char *const refused = "入力値が不適です";
+
+long idle_kb()
+{
+    static long kb = run(cycle + "999\n").maxrss_kb;
+    return kb;
+}
+
+void expect_small(const result &r)
+{
+    if (sanitized)
+        return;
+    EXPECT_LE(r.maxrss_kb, idle_kb() + 4096) << "idle " << idle_kb() << " KB";
+}
+
+// 100 MB of digits in one entry: the value 12, the same as typed short.
+void feed_long_entry(int fd, const char *after)
+{
+    std::string zeros(1 << 20, '0');
+    for (int i = 0; i < 100; i++)
+        write_all(fd, zeros);
+    write_all(fd, std::string("12") + after);
+}
+
+TEST(Faults, HundredMegabyteEntryWithLineEnd)
+{
+    result r = run(IN_PIPE, OUT_FILE, [](int fd) { feed_long_entry(fd, "\n999\n470\n4.7\n100\n0.6\n999\n"); });
+    EXPECT_TRUE(exited_ok(r));
+    EXPECT_TRUE(has(r.out, "6.30"));
+    EXPECT_FALSE(has(r.out, refused));
+    expect_small(r);
+}
+
+TEST(Faults, HundredMegabyteEntryWithoutLineEnd)
+{
+    result r = run(IN_PIPE, OUT_FILE, [](int fd) { feed_long_entry(fd, " 999 470 4.7 100 0.6 999"); });
+    EXPECT_TRUE(exited_ok(r));
+    EXPECT_TRUE(has(r.out, "6.30"));
+    EXPECT_FALSE(has(r.out, refused));
+    expect_small(r);
+}
+
+TEST(Faults, HundredMegabyteLineOfGarbage)
+{
+    result r = run(IN_PIPE, OUT_FILE, [](int fd) {
+        std::string junk(1 << 20, 'x');
+        for (int i = 0; i < 100; i++)
+            write_all(fd, junk);
+        write_all(fd, "\n" + cycle + "999\n");
+    });
+    EXPECT_TRUE(exited_ok(r));
+    EXPECT_TRUE(has(r.out, "6.30"));
+    EXPECT_EQ(r.out.find(refused), r.out.rfind(refused));  // refused once
+    expect_small(r);
+}
+
+TEST(Faults, TenMillionEmptyLinesBeforeAnEntry)
+{
+    result r = run(IN_PIPE, OUT_FILE, [](int fd) {
+        std::string lines(1000000, '\n');
+        for (int i = 0; i < 10; i++)
+            write_all(fd, lines);
+        write_all(fd, cycle + "999\n");
+    });
+    EXPECT_TRUE(exited_ok(r));
+    EXPECT_TRUE(has(r.out, "6.30"));
+    expect_small(r);
+}
+
+TEST(Faults, MillionCyclesInFlatMemory)
+{
+    auto batch = [](int cycles) {
+        return run(IN_PIPE, OUT_NULL, [cycles](int fd) {
+            std::string block;
+            for (int i = 0; i < 1000; i++)
+                block += cycle + "1\n";
+            for (int i = 0; i < cycles / 1000; i++)
+                write_all(fd, block);
+            write_all(fd, cycle + "999\n");
+        });
+    };
+    result small = batch(1000);
+    result large = batch(1000000);
+    EXPECT_TRUE(exited_ok(small));
+    EXPECT_TRUE(exited_ok(large));
+    if (!sanitized) {
+        EXPECT_LE(large.maxrss_kb, small.maxrss_kb + 256);
+    }
+}
+
+// Output that goes away: a prompt end, a non-zero status, one line at most.
+TEST(Faults, OutputThatCannotBeWritten)
+{
+    const output outs[] = {OUT_CLOSED, OUT_FULL, OUT_BROKEN_PIPE};
+    for (output o : outs) {
+        std::string many;
+        for (int i = 0; i < 2000; i++)
+            many += cycle + "1\n";
+        result r = run(many, o);
+        EXPECT_FALSE(exited_ok(r)) << "output " << o;
+        EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        if (WIFSIGNALED(r.status)) {
+            EXPECT_EQ(WTERMSIG(r.status), SIGPIPE);
+        }
+    }
+}
+
+// Input that is not there ends the dialogue as at the end of input.
+TEST(Faults, InputClosedOrUnreadable)
+{
+    const input ins[] = {IN_CLOSED, IN_DIRECTORY};
+    for (input i : ins) {
+        result r = run(i, OUT_FILE, [](int) {});
+        EXPECT_TRUE(exited_ok(r)) << "input " << i;
+        EXPECT_TRUE(has(r.out, "電源電圧      (V)？ \n"));
+        EXPECT_FALSE(has(r.out, "コレクタ電圧  (V)"));
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// Ctrl+C and a hang-up while the program waits for an entry or a selection.
+TEST(Faults, SignalsAtAReadEndTheProgram)
+{
+    const struct {
+        int sig;
+        const char *typed;
+        const char *waits_after;
+    } cases[] = {
+        {SIGINT, "", "(V)？ "},
+        {SIGHUP, "", "(V)？ "},
+        {SIGINT, "12 999 470 4.7 100 0.6\n", "選択してください。\n"},
+        {SIGHUP, "12\n999\n", "(KΩ )？ "},
+    };
+    for (const auto &c : cases) {
+        int inpipe[2], outpipe[2];
+        ASSERT_EQ(pipe(inpipe), 0);
+        ASSERT_EQ(pipe(outpipe), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(inpipe[0], 0);
+            dup2(outpipe[1], 1);
+            close(inpipe[1]);
+            close(outpipe[0]);
+            exec_child();
+        }
+        close(inpipe[0]);
+        close(outpipe[1]);
+        write_all(inpipe[1], c.typed);
+        std::string seen;
+        char buf[4096];
+        ssize_t n;
+        while (seen.size() < std::strlen(c.waits_after) ||
+               seen.compare(seen.size() - std::strlen(c.waits_after), std::string::npos, c.waits_after) != 0) {
+            n = read(outpipe[0], buf, sizeof buf);
+            ASSERT_GT(n, 0) << seen;
+            seen.append(buf, static_cast<std::size_t>(n));
+        }
+        kill(pid, c.sig);
+        int status;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "signal " << c.sig;
+        close(inpipe[1]);
+        close(outpipe[0]);
+    }
+}
+
+}  // namespace
