@@ -62,9 +62,9 @@ void put(const char *p, std::size_t n)
 // A text encoded once: the bytes before its conversion, the conversion
 // ('c' for "%c", 'f' for "%.2f", 0 for none) and the bytes after it.
 struct compiled {
+    std::string head, tail;
     const char *fmt = nullptr;
     charset cs = CS_UTF8;
-    std::string head, tail;
     char conv = 0;
 };
 
@@ -74,24 +74,26 @@ compiled texts[64];
 
 void compile(compiled &t, const char *fmt)
 {
+    const char *end = fmt + std::strlen(fmt);
+    const char *pct = std::strchr(fmt, '%');
+    const char *head_end = end;
+    const char *rest = end;
+    t.conv = 0;
+    if (pct != nullptr && pct[1] == 'c') {
+        t.conv = 'c';
+        head_end = pct;
+        rest = pct + 2;
+    } else if (pct != nullptr && std::strncmp(pct, "%.2f", 4) == 0) {
+        t.conv = 'f';
+        head_end = pct;
+        rest = pct + 4;
+    }
     t.fmt = fmt;
     t.cs = cs;
     t.head.clear();
     t.tail.clear();
-    t.conv = 0;
-    const char *p = std::strchr(fmt, '%');
-    const char *rest = p;
-    if (p != nullptr && p[1] == 'c') {
-        t.conv = 'c';
-        rest = p + 2;
-    } else if (p != nullptr && std::strncmp(p, "%.2f", 4) == 0) {
-        t.conv = 'f';
-        rest = p + 4;
-    } else {
-        p = rest = fmt + std::strlen(fmt);
-    }
-    encode(fmt, static_cast<std::size_t>(p - fmt), cs, t.head);
-    encode(rest, std::strlen(rest), cs, t.tail);
+    encode(fmt, static_cast<std::size_t>(head_end - fmt), cs, t.head);
+    encode(rest, static_cast<std::size_t>(end - rest), cs, t.tail);
 }
 
 const compiled &lookup(const char *fmt)
@@ -100,10 +102,13 @@ const compiled &lookup(const char *fmt)
     std::size_t h = reinterpret_cast<std::uintptr_t>(fmt) / 8 % n;
     for (std::size_t i = 0; i + 1 < n; i++, h = (h + 1) % n) {
         compiled &t = texts[h];
-        if (t.fmt == fmt && t.cs == cs)
-            return t;
-        if (t.fmt == nullptr || t.fmt == fmt) {
+        if (t.fmt == nullptr) {
             compile(t, fmt);
+            return t;
+        }
+        if (t.fmt == fmt) {
+            if (t.cs != cs)
+                compile(t, fmt);
             return t;
         }
     }
@@ -147,7 +152,8 @@ void print(const char *fmt, argkind kind, int ch, double v)
         put(&c, 1);
     } else if (t.conv == 'f' && kind == ARG_DOUBLE) {
         char num[RENDER2_MAX];
-        put(num, render2(v, num));
+        std::size_t len = render2(v, num);
+        put(num, len);
     }
     put(t.tail.data(), t.tail.size());
 }

@@ -1,5 +1,6 @@
 #include "render.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -98,7 +99,8 @@ std::size_t render2(double v, char *buf)
     std::uint64_t frac = bits & ((std::uint64_t{1} << 52) - 1);
 
     if (bexp == 0x7ff) {
-        std::memcpy(buf, frac != 0 ? (neg ? "-NAN" : "+NAN") : (neg ? "-INF" : "+INF"), 4);
+        const char *word = frac != 0 ? (neg ? "-NAN" : "+NAN") : (neg ? "-INF" : "+INF");
+        std::copy_n(word, 4, buf);
         return 4;
     }
     double a = neg ? -v : v;
