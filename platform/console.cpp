@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 #include "render.h"
@@ -14,13 +15,13 @@ namespace {
 charset cs = CS_UTF8;
 bool started = false;
 
+// Output: one buffer, written when full and before a read that would wait.
 char out[1 << 16];
 std::size_t outlen = 0;
-char last = '\n';  // the last byte written: the cursor starts on a fresh row
+char flushed_last = '\n';  // the last byte written out: the cursor starts on a fresh row
 std::string *sink = nullptr;
 
 unsigned char in[1 << 16];
-std::size_t inpos = 0, inlen = 0;
 bool ineof = false;
 int infd = 0;
 
@@ -44,7 +45,6 @@ void put(const char *p, std::size_t n)
 {
     if (n == 0)
         return;
-    last = p[n - 1];
     if (sink != nullptr) {
         sink->append(p, n);
         return;
@@ -53,6 +53,7 @@ void put(const char *p, std::size_t n)
         con_flush();
     if (n > sizeof out) {
         write_all(p, n);
+        flushed_last = p[n - 1];
         return;
     }
     std::memcpy(out + outlen, p, n);
@@ -62,15 +63,16 @@ void put(const char *p, std::size_t n)
 // A text encoded once: the bytes before its conversion, the conversion
 // ('c' for "%c", 'f' for "%.2f", 0 for none) and the bytes after it.
 struct compiled {
-    std::string head, tail;
+    std::string head, tail;  // each padded with 32 bytes, to be read in whole blocks
+    std::size_t hl = 0, tl = 0;
+    std::size_t room = 0;  // what a write of it may take of the buffer
     const char *fmt = nullptr;
-    charset cs = CS_UTF8;
     char conv = 0;
 };
 
 // The calculator's texts are constant literals, so a text's address names
 // it: each is encoded at its first write and then only copied.
-compiled texts[64];
+compiled texts[128];
 
 void compile(compiled &t, const char *fmt)
 {
@@ -89,26 +91,29 @@ void compile(compiled &t, const char *fmt)
         rest = pct + 4;
     }
     t.fmt = fmt;
-    t.cs = cs;
     t.head.clear();
     t.tail.clear();
     encode(fmt, static_cast<std::size_t>(head_end - fmt), cs, t.head);
     encode(rest, static_cast<std::size_t>(end - rest), cs, t.tail);
+    t.hl = t.head.size();
+    t.tl = t.tail.size();
+    t.head.append(32, '\0');
+    t.tail.append(32, '\0');
+    t.room = t.hl + RENDER2_MAX + t.tl + 32;
 }
 
 const compiled &lookup(const char *fmt)
 {
-    const std::size_t n = sizeof texts / sizeof texts[0];
-    std::size_t h = reinterpret_cast<std::uintptr_t>(fmt) / 8 % n;
+    const std::size_t n = sizeof texts / sizeof texts[0];  // a power of two
+    // Literals lie close together: a multiplicative hash spreads them.
+    std::size_t h = static_cast<std::size_t>(
+        (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(fmt)) * 0x9E3779B97F4A7C15u) >> 57);
     for (std::size_t i = 0; i + 1 < n; i++, h = (h + 1) % n) {
         compiled &t = texts[h];
+        if (t.fmt == fmt)
+            return t;
         if (t.fmt == nullptr) {
             compile(t, fmt);
-            return t;
-        }
-        if (t.fmt == fmt) {
-            if (t.cs != cs)
-                compile(t, fmt);
             return t;
         }
     }
@@ -118,6 +123,7 @@ const compiled &lookup(const char *fmt)
 
 void finish()
 {
+    char last = outlen > 0 ? out[outlen - 1] : flushed_last;
     if (last != '\n' && sink == nullptr)
         put("\n", 1);
     con_flush();
@@ -142,40 +148,76 @@ bool shows(unsigned char ch)
 
 enum argkind { ARG_NONE, ARG_CHAR, ARG_DOUBLE };
 
+// Copies n bytes in whole 32-byte blocks, which the compiler does in a few
+// vector moves; src and dst have room for the last block's overrun.
+char *copy_blocks(char *dst, const char *src, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; i += 32)
+        std::memcpy(dst + i, src + i, 32);
+    return dst + n;
+}
+
+void print_slow(const compiled &t, argkind kind, int ch, double v)
+{
+    char num[RENDER2_MAX];
+    std::size_t numlen = 0;
+    if (t.conv == 'c' && kind == ARG_CHAR && shows(static_cast<unsigned char>(ch))) {
+        num[0] = static_cast<char>(ch);
+        numlen = 1;
+    } else if (t.conv == 'f' && kind == ARG_DOUBLE) {
+        numlen = render2(v, num);
+    }
+    put(t.head.data(), t.hl);
+    put(num, numlen);
+    put(t.tail.data(), t.tl);
+}
+
 void print(const char *fmt, argkind kind, int ch, double v)
 {
     start();
     const compiled &t = lookup(fmt);
-    put(t.head.data(), t.head.size());
-    if (t.conv == 'c' && kind == ARG_CHAR && shows(static_cast<unsigned char>(ch))) {
-        char c = static_cast<char>(ch);
-        put(&c, 1);
-    } else if (t.conv == 'f' && kind == ARG_DOUBLE) {
-        char num[RENDER2_MAX];
-        std::size_t len = render2(v, num);
-        put(num, len);
+    if (sink != nullptr || outlen + t.room > sizeof out) {
+        print_slow(t, kind, ch, v);
+        return;
     }
-    put(t.tail.data(), t.tail.size());
+    // The usual case: straight into the buffer, with one test of the room.
+    char *p = copy_blocks(out + outlen, t.head.data(), t.hl);
+    if (t.conv != 0) {
+        if (t.conv == 'f' && kind == ARG_DOUBLE)
+            p += render2(v, p);
+        else if (t.conv == 'c' && kind == ARG_CHAR && shows(static_cast<unsigned char>(ch)))
+            *p++ = static_cast<char>(ch);
+        p = copy_blocks(p, t.tail.data(), t.tl);
+    }
+    outlen = static_cast<std::size_t>(p - out);
 }
 
-// Makes at least k + 1 bytes available, or reaches the end of input.  Pending
-// output goes out first: the user sees the prompt before the read waits.
+// True if a read of fd would wait: then the user must first see what was
+// written.  With input already there (type-ahead, a file, a full pipe) the
+// output can wait for the buffer to fill.
+bool would_wait(int fd)
+{
+    struct pollfd p = {fd, POLLIN, 0};
+    return poll(&p, 1, 0) == 0;
+}
+
+// Makes at least k + 1 bytes available, or reaches the end of input.
 void fill(std::size_t k)
 {
-    while (inlen - inpos <= k && !ineof) {
-        if (inpos > 0) {
-            std::memmove(in, in + inpos, inlen - inpos);
-            inlen -= inpos;
-            inpos = 0;
-        }
-        con_flush();
-        ssize_t r = read(infd, in + inlen, sizeof in - inlen);
+    while (static_cast<std::size_t>(con_in.end - con_in.pos) <= k && !ineof) {
+        std::size_t left = static_cast<std::size_t>(con_in.end - con_in.pos);
+        std::memmove(in, con_in.pos, left);
+        con_in.pos = in;
+        con_in.end = in + left;
+        if (outlen > 0 && would_wait(infd))
+            con_flush();
+        ssize_t r = read(infd, in + left, sizeof in - left);
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
             ineof = true;
         else
-            inlen += static_cast<std::size_t>(r);
+            con_in.end += r;
     }
 }
 
@@ -187,44 +229,42 @@ void con_printf(const char *fmt, double v) { print(fmt, ARG_DOUBLE, 0, v); }
 
 void con_flush()
 {
-    if (outlen > 0)
+    if (outlen > 0) {
         write_all(out, outlen);
+        flushed_last = out[outlen - 1];
+    }
     outlen = 0;
 }
 
-int con_peek(std::size_t k)
-{
-    if (inlen - inpos <= k)
-        fill(k);
-    return inpos + k < inlen ? in[inpos + k] : -1;
-}
+con_inbuf con_in = {in, in};
 
-void con_drop(std::size_t n)
+int con_peek_more(std::size_t k)
 {
-    inpos += n;
+    fill(k);
+    return k < static_cast<std::size_t>(con_in.end - con_in.pos) ? con_in.pos[k] : -1;
 }
 
 void con_drop_line()
 {
     for (;;) {
-        if (inpos == inlen) {
+        if (con_in.pos == con_in.end) {
             fill(0);
-            if (inpos == inlen)
+            if (con_in.pos == con_in.end)
                 return;
         }
-        const void *nl = std::memchr(in + inpos, '\n', inlen - inpos);
+        const void *nl = std::memchr(con_in.pos, '\n', static_cast<std::size_t>(con_in.end - con_in.pos));
         if (nl != nullptr) {
-            inpos = static_cast<std::size_t>(static_cast<const unsigned char *>(nl) - in) + 1;
+            con_in.pos = static_cast<const unsigned char *>(nl) + 1;
             return;
         }
-        inpos = inlen;
+        con_in.pos = con_in.end;
     }
 }
 
 void con_set_input(int fd)
 {
     infd = fd;
-    inpos = inlen = 0;
+    con_in.pos = con_in.end = in;
     ineof = false;
 }
 
@@ -237,5 +277,9 @@ void con_set_sink(std::string *s)
 void con_set_charset(charset c)
 {
     start();
+    if (c != cs) {
+        for (compiled &t : texts)
+            t.fmt = nullptr;  // encoded for the other charset
+    }
     cs = c;
 }

@@ -10,7 +10,7 @@
 //    start of a control sequence); "%.2f" writes the double argument by
 //    render2 (render.h).
 //  - Output is kept in one buffer and written when the buffer is full, before
-//    any read of input, and when the program ends.  At the end the cursor is
+//    a read of input that would wait, and when the program ends.  At the end the cursor is
 //    left on a fresh row: a line end follows output that did not end in one.
 //  - A failed write ends the program at once with status 1 and one line on
 //    standard error.
@@ -34,8 +34,19 @@ void con_printf(const char *fmt, int ch);
 void con_printf(const char *fmt, double v);
 void con_flush();
 
-int con_peek(std::size_t k);
-void con_drop(std::size_t n);
+// The unread input [pos, end), visible so that the conversions read it
+// inline: a byte costs a compare and a load, not a call.
+struct con_inbuf {
+    const unsigned char *pos, *end;
+};
+extern con_inbuf con_in;
+int con_peek_more(std::size_t k);
+
+inline int con_peek(std::size_t k)
+{
+    return k < static_cast<std::size_t>(con_in.end - con_in.pos) ? con_in.pos[k] : con_peek_more(k);
+}
+inline void con_drop(std::size_t n) { con_in.pos += n; }
 void con_drop_line();
 
 // For tests and benchmarks: read input from fd (resetting what was buffered),

@@ -1,6 +1,7 @@
 #include "scan.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -76,10 +77,36 @@ void add_digit(decimal &d, int c, bool fraction)
         d.exp10++;
 }
 
+// 10^k, exact in the extended format for k <= 27 (5^27 < 2^64).
+xf pow10_exact(int k)
+{
+    static xf table[28];
+    if (table[0] == 0) {
+        table[0] = 1;
+        for (int i = 1; i < 28; i++)
+            table[i] = table[i - 1] * 10;
+    }
+    return table[k];
+}
+
 xf to_extended(const decimal &d, bool neg, long long exp)
 {
     if (d.n == 0)
         return neg ? -0.0L : 0.0L;
+
+    // The usual entry: its digits fit in 64 bits and its power of ten is
+    // exact, so one rounded multiplication or division gives the correctly
+    // rounded value that the library would, at a fraction of the cost.
+    long long scale = d.exp10 - static_cast<long long>(d.n) + exp;
+    if (!d.sticky && d.n <= 19 && scale >= -27 && scale <= 27) {
+        std::uint64_t N = 0;
+        for (std::size_t i = 0; i < d.n; i++)
+            N = N * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
+        int k = static_cast<int>(scale < 0 ? -scale : scale);
+        xf x = scale < 0 ? x_from_u64(N) / pow10_exact(k) : x_from_u64(N) * pow10_exact(k);
+        return neg ? -x : x;
+    }
+
     long long e = d.exp10 + exp;
     if (e > EXP_LIMIT)
         e = EXP_LIMIT;  // far beyond any float: still an infinity
