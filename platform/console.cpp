@@ -43,21 +43,19 @@ void write_all(const char *p, std::size_t n)
 
 void put(const char *p, std::size_t n)
 {
-    if (n == 0)
-        return;
     if (sink != nullptr) {
         sink->append(p, n);
         return;
     }
-    if (outlen + n > sizeof out)
-        con_flush();
-    if (n > sizeof out) {
-        write_all(p, n);
-        flushed_last = p[n - 1];
-        return;
+    while (n > 0) {
+        if (outlen == sizeof out)
+            con_flush();
+        std::size_t k = n < sizeof out - outlen ? n : sizeof out - outlen;
+        std::memcpy(out + outlen, p, k);
+        outlen += k;
+        p += k;
+        n -= k;
     }
-    std::memcpy(out + outlen, p, n);
-    outlen += n;
 }
 
 // A text encoded once: the bytes before its conversion, the conversion

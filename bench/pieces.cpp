@@ -1,0 +1,100 @@
+// The pieces of a cycle, each alone: scanning an entry, rendering a number,
+// one solve_and_report, and the console text of a whole cycle.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "bias.h"
+#include "console.h"
+#include "render.h"
+#include "scan.h"
+
+int biascalc_main();
+
+namespace {
+
+// An input file holding text n times; the console reads it from the start.
+struct input_file {
+    std::FILE *f;
+    input_file(const std::string &text, int n)
+    {
+        f = std::tmpfile();
+        for (int i = 0; i < n; i++)
+            std::fputs(text.c_str(), f);
+        std::fflush(f);
+    }
+    ~input_file() { std::fclose(f); }
+    void rewind()
+    {
+        lseek(fileno(f), 0, SEEK_SET);
+        con_set_input(fileno(f));
+    }
+};
+
+void scan_entry(benchmark::State &state)
+{
+    input_file in("4.7\n", 1 << 16);
+    in.rewind();
+    int left = 1 << 16;
+    float v;
+    for (auto _ : state) {
+        if (left-- == 0) {
+            state.PauseTiming();
+            in.rewind();
+            left = (1 << 16) - 1;
+            state.ResumeTiming();
+        }
+        con_scanf("%f", &v);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(scan_entry);
+
+void render_number(benchmark::State &state)
+{
+    char buf[RENDER2_MAX];
+    double v = 12.125;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(v);
+        benchmark::DoNotOptimize(render2(v, buf));
+    }
+}
+BENCHMARK(render_number);
+
+void solve_into_sink(benchmark::State &state)
+{
+    std::string sink;
+    con_set_charset(CS_UTF8);
+    con_set_sink(&sink);
+    for (auto _ : state) {
+        circuit c = {12, 999, 470, 4.7f, 100, 0.6f};
+        solve_and_report(c);
+        sink.clear();
+    }
+    con_set_sink(nullptr);
+}
+BENCHMARK(solve_into_sink);
+
+// The whole dialogue over a batch of cycles, its output into a sink.
+void whole_cycle(benchmark::State &state)
+{
+    const int cycles = 1000;
+    input_file in("12\n999\n470\n4.7\n100\n0.6\n1\n", cycles);
+    std::string sink;
+    con_set_charset(CS_UTF8);
+    con_set_sink(&sink);
+    for (auto _ : state) {
+        in.rewind();
+        biascalc_main();
+        sink.clear();
+    }
+    con_set_sink(nullptr);
+    state.SetItemsProcessed(state.iterations() * cycles);
+}
+BENCHMARK(whole_cycle);
+
+}  // namespace
+
+BENCHMARK_MAIN();
