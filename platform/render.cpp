@@ -12,9 +12,9 @@ namespace {
 // float range each step rounds, which no result line reaches.
 xf pow10x(int m)
 {
-    xf p = 1;
+    xf p = x_from_u64(1);
     for (int i = 0; i < m; i++)
-        p *= 10;
+        p = p * x_from_u64(10);
     return p;
 }
 
@@ -67,7 +67,7 @@ std::size_t render_large(bool neg, double a, char *buf)
     while (x_widen(a) >= pow10x(digits))
         digits++;
     int k = digits - 18;  // -1 for 17 digits: then the 18th is a decimal
-    xf scaled = k < 0 ? x_widen(a) * 10 : x_widen(a) / pow10x(k);
+    xf scaled = k < 0 ? x_widen(a) * x_from_u64(10) : x_widen(a) / pow10x(k);
     std::uint64_t n = x_to_u64_even(scaled);
 
     char sig[20];

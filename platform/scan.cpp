@@ -54,7 +54,7 @@ int no_number()
 enum { KEEP = 768, EXP_LIMIT = 100000 };
 
 struct decimal {
-    char digits[KEEP];
+    char digits[KEEP + 1];
     std::size_t n = 0;
     long long exp10 = 0;
     bool sticky = false;
@@ -81,18 +81,20 @@ void add_digit(decimal &d, int c, bool fraction)
 xf pow10_exact(int k)
 {
     static xf table[28];
-    if (table[0] == 0) {
-        table[0] = 1;
+    static bool ready = false;
+    if (!ready) {
+        table[0] = x_from_u64(1);
         for (int i = 1; i < 28; i++)
-            table[i] = table[i - 1] * 10;
+            table[i] = table[i - 1] * x_from_u64(10);
+        ready = true;
     }
     return table[k];
 }
 
-xf to_extended(const decimal &d, bool neg, long long exp)
+xf to_extended(decimal &d, bool neg, long long exp)
 {
     if (d.n == 0)
-        return neg ? -0.0L : 0.0L;
+        return neg ? -x_from_u64(0) : x_from_u64(0);
 
     // The usual entry: its digits fit in 64 bits and its power of ten is
     // exact, so one rounded multiplication or division gives the correctly
@@ -112,18 +114,10 @@ xf to_extended(const decimal &d, bool neg, long long exp)
         e = EXP_LIMIT;  // far beyond any float: still an infinity
     if (e < -EXP_LIMIT)
         e = -EXP_LIMIT;  // far below any float: still a zero
-    char s[KEEP + 32];
-    std::size_t len = 0;
-    if (neg)
-        s[len++] = '-';
-    s[len++] = '0';
-    s[len++] = '.';
-    std::memcpy(s + len, d.digits, d.n);
-    len += d.n;
+    std::size_t n = d.n;
     if (d.sticky)
-        s[len++] = '1';
-    std::snprintf(s + len, sizeof s - len, "e%lld", e);
-    return std::strtold(s, nullptr);
+        d.digits[n++] = '1';  // the room was kept for it
+    return x_from_decimal(d.digits, n, e - static_cast<long long>(n), neg);
 }
 
 }  // namespace
