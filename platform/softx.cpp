@@ -1,6 +1,7 @@
 #include "softx.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,13 +55,14 @@ rounded round_to(bool sign, u128 sig, int e, bool sticky, const format &f)
         bool guard = drop <= len && ((sig >> (drop - 1)) & 1) != 0;
         bool rest = sticky || (drop > 1 && drop <= 128 && (sig & ((static_cast<u128>(1) << (drop - 1)) - 1)) != 0) ||
                     (drop > 128);
-        r.m = drop >= 128 ? 0 : static_cast<std::uint64_t>(sig >> drop);
-        if (guard && (rest || (r.m & 1) != 0))
-            r.m++;
-        if (keep == f.p && bitlen(r.m) > f.p) {  // carried into a new bit
-            r.m >>= 1;
+        u128 m = drop >= 128 ? 0 : sig >> drop;
+        if (guard && (rest || (m & 1) != 0))
+            m++;
+        if (keep == f.p && bitlen(m) > f.p) {  // carried into a new bit
+            m >>= 1;
             r.q++;
         }
+        r.m = static_cast<std::uint64_t>(m);
     }
     if (r.m != 0 && r.top() > f.emax)
         r.inf = true;
