@@ -20,7 +20,8 @@ sjis)
 *) echo "unknown mode $mode"; exit 2 ;;
 esac
 
-env $env "$bin" < "$case.in" > "$tmp/got"
+# RUN: the emulator of a cross build, if any.
+env $env ${RUN:-} "$bin" < "$case.in" > "$tmp/got"
 status=$?
 if [ $status -ne 0 ]; then
     echo "exit status $status, expected 0"
