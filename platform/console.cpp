@@ -5,8 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include "render.h"
 
@@ -133,6 +138,9 @@ void start()
         return;
     started = true;
     cs = locale_charset();
+#ifdef _WIN32
+    _setmode(1, _O_BINARY);  // the texts' bytes exactly: no CR added before LF
+#endif
     std::atexit(finish);
 }
 
@@ -195,8 +203,13 @@ void print(const char *fmt, argkind kind, int ch, double v)
 // output can wait for the buffer to fill.
 bool would_wait(int fd)
 {
+#ifdef _WIN32
+    (void)fd;
+    return true;  // no cheap test for every kind of handle: always show the output first
+#else
     struct pollfd p = {fd, POLLIN, 0};
     return poll(&p, 1, 0) == 0;
+#endif
 }
 
 // Makes at least k + 1 bytes available, or reaches the end of input.

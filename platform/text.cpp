@@ -2,8 +2,13 @@
 
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <langinfo.h>
+#endif
 
 namespace {
 
@@ -117,11 +122,34 @@ bool is_sjis_name(const char *codeset)
     return false;
 }
 
+#ifdef _WIN32
+namespace {
+UINT console_cp = 0;
+void restore_cp() { SetConsoleOutputCP(console_cp); }
+}  // namespace
+
+// The console's output code page stands for the locale: 932 is Shift_JIS.
+// A console on any other code page is switched to UTF-8 while the program
+// runs; redirected output follows the code page without switching it.
+charset locale_charset()
+{
+    console_cp = GetConsoleOutputCP();
+    if (console_cp == 932)
+        return CS_SJIS;
+    DWORD mode;
+    if (console_cp != 0 && console_cp != CP_UTF8 && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+        SetConsoleOutputCP(CP_UTF8);
+        std::atexit(restore_cp);
+    }
+    return CS_UTF8;
+}
+#else
 charset locale_charset()
 {
     std::setlocale(LC_CTYPE, "");
     return is_sjis_name(nl_langinfo(CODESET)) ? CS_SJIS : CS_UTF8;
 }
+#endif
 
 bool encode(const char *text, std::size_t len, charset cs, std::string &out)
 {

@@ -68,6 +68,7 @@ std::size_t sjis_columns(const std::string &b)
     return cols;
 }
 
+#ifndef _WIN32  // wcwidth is POSIX
 // Columns on a UTF-8 terminal, as the C library's wcwidth counts them.
 std::size_t utf8_columns(const std::string &u)
 {
@@ -89,6 +90,8 @@ std::size_t utf8_columns(const std::string &u)
     return cols;
 }
 
+#endif
+
 std::size_t number_columns(const char *text) { return std::strstr(text, "%.2f") ? 4 : 0; }
 
 TEST(Texts, ShiftJisBytesAndColumns)
@@ -101,6 +104,7 @@ TEST(Texts, ShiftJisBytesAndColumns)
     }
 }
 
+#ifndef _WIN32
 TEST(Texts, Utf8KeepsTheColumns)
 {
     for (const tcase &t : texts) {
@@ -109,6 +113,7 @@ TEST(Texts, Utf8KeepsTheColumns)
         EXPECT_EQ(utf8_columns(u) - number_columns(t.text), t.columns) << u;
     }
 }
+#endif
 
 std::string hex(const std::string &b)
 {
