@@ -234,7 +234,17 @@ void fill(std::size_t k)
 
 }  // namespace
 
-void con_printf(const char *text) { print(text, ARG_NONE, 0, 0); }
+void con_printf(const char *text)
+{
+    // Most texts have no conversion: the shortest way for them.
+    start();
+    const compiled &t = lookup(text);
+    if (sink == nullptr && outlen + t.room <= sizeof out && t.conv == 0) {
+        outlen = static_cast<std::size_t>(copy_blocks(out + outlen, t.head.data(), t.hl) - out);
+        return;
+    }
+    print(text, ARG_NONE, 0, 0);
+}
 void con_printf(const char *fmt, int ch) { print(fmt, ARG_CHAR, ch, 0); }
 void con_printf(const char *fmt, double v) { print(fmt, ARG_DOUBLE, 0, v); }
 

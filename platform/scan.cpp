@@ -55,6 +55,7 @@ enum { KEEP = 768, EXP_LIMIT = 100000 };
 
 struct decimal {
     char digits[KEEP + 1];
+    std::uint64_t first = 0;  // the first 19 kept digits as a number, for the fast path
     std::size_t n = 0;
     long long exp10 = 0;
     bool sticky = false;
@@ -69,6 +70,8 @@ void add_digit(decimal &d, int c, bool fraction)
             d.exp10--;  // a leading zero after the point
         return;
     }
+    if (d.n < 19)
+        d.first = d.first * 10 + static_cast<std::uint64_t>(c - '0');
     if (d.n < KEEP)
         d.digits[d.n++] = static_cast<char>(c);
     else if (c != '0')
@@ -101,9 +104,7 @@ xf to_extended(decimal &d, bool neg, long long exp)
     // rounded value that the library would, at a fraction of the cost.
     long long scale = d.exp10 - static_cast<long long>(d.n) + exp;
     if (!d.sticky && d.n <= 19 && scale >= -27 && scale <= 27) {
-        std::uint64_t N = 0;
-        for (std::size_t i = 0; i < d.n; i++)
-            N = N * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
+        std::uint64_t N = d.first;
         int k = static_cast<int>(scale < 0 ? -scale : scale);
         xf x = scale < 0 ? x_from_u64(N) / pow10_exact(k) : x_from_u64(N) * pow10_exact(k);
         return neg ? -x : x;
