@@ -170,3 +170,28 @@ TEST(Texts, ShiftJisLocaleNames)
 }
 
 }  // namespace
+
+#include "console.h"
+
+namespace {
+
+// A text is encoded at its first write and then copied: the copies are the
+// same bytes, and a change of charset encodes it afresh.
+TEST(Texts, EncodedOnceAndAgainForAnotherCharset)
+{
+    std::string out;
+    con_set_sink(&out);
+    const char *text = "     ベース抵抗  (KΩ)？ ";
+    for (charset cs : {CS_SJIS, CS_UTF8, CS_SJIS}) {
+        con_set_charset(cs);
+        out.clear();
+        con_printf(text);
+        con_printf(text);
+        std::string once;
+        encode(text, std::strlen(text), cs, once);
+        EXPECT_EQ(out, once + once) << (cs == CS_SJIS ? "Shift_JIS" : "UTF-8");
+    }
+    con_set_sink(nullptr);
+}
+
+}  // namespace
