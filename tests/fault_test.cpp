@@ -151,22 +151,17 @@ void feed_long_entry(int fd, const char *after)
     write_all(fd, std::string("12") + after);
 }
 
-TEST(Faults, HundredMegabyteEntryWithLineEnd)
+TEST(Faults, HundredMegabyteEntry)
 {
-    result r = run(IN_PIPE, OUT_FILE, [](int fd) { feed_long_entry(fd, "\n999\n470\n4.7\n100\n0.6\n999\n"); });
-    EXPECT_TRUE(exited_ok(r));
-    EXPECT_TRUE(has(r.out, "6.30"));
-    EXPECT_FALSE(has(r.out, refused));
-    expect_small(r);
-}
-
-TEST(Faults, HundredMegabyteEntryWithoutLineEnd)
-{
-    result r = run(IN_PIPE, OUT_FILE, [](int fd) { feed_long_entry(fd, " 999 470 4.7 100 0.6 999"); });
-    EXPECT_TRUE(exited_ok(r));
-    EXPECT_TRUE(has(r.out, "6.30"));
-    EXPECT_FALSE(has(r.out, refused));
-    expect_small(r);
+    const char *const rests[] = {"\n999\n470\n4.7\n100\n0.6\n999\n",  // with a line end
+                                 " 999 470 4.7 100 0.6 999"};         // with none at all
+    for (const char *after : rests) {
+        result r = run(IN_PIPE, OUT_FILE, [after](int fd) { feed_long_entry(fd, after); });
+        EXPECT_TRUE(exited_ok(r));
+        EXPECT_TRUE(has(r.out, "6.30"));
+        EXPECT_FALSE(has(r.out, refused));
+        expect_small(r);
+    }
 }
 
 TEST(Faults, HundredMegabyteLineOfGarbage)
