@@ -130,6 +130,22 @@ TEST(SoftExtended, OperationsMatchTheX87BitForBit)
     }
 }
 
+// Pairs that once differed: a rounding that carried out of 64 bits.
+TEST(SoftExtended, RegressionPairs)
+{
+    const softx pairs[][2] = {
+        {{0x8000000000000000u, 0xFFBB}, {0x8000000000000000u, 0x3F95}},
+        {{0x8000000010000000u, 0x3FA0}, {0x8000000000000000u, 0xC02E}},
+        {{0x998224EA365F136Bu, 0xC04E}, {0x8000000000000000u, 0x7FE5}},
+        {{0x8000000000000000u, 0x4029}, {0x961241501C9F0752u, 0xBF7E}},
+    };
+    for (const auto &p : pairs) {
+        volatile long double x = hw(p[0]), y = hw(p[1]);
+        EXPECT_TRUE(same(softx_add(p[0], p[1]), sw(x + y))) << show(p[0]) << " + " << show(p[1]);
+        EXPECT_TRUE(same(softx_sub(p[0], p[1]), sw(x - y))) << show(p[0]) << " - " << show(p[1]);
+    }
+}
+
 // Every pairing of NaNs that differ only in sign, quietness or payload.
 TEST(SoftExtended, NaNPairsMatch)
 {
