@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -77,20 +78,25 @@ void solve_into_sink(benchmark::State &state)
 }
 BENCHMARK(solve_into_sink);
 
-// The whole dialogue over a batch of cycles, its output into a sink.
+// The whole dialogue over a batch of cycles, its output to /dev/null as in a
+// batch run.
 void whole_cycle(benchmark::State &state)
 {
     const int cycles = 1000;
     input_file in("12\n999\n470\n4.7\n100\n0.6\n1\n", cycles);
-    std::string sink;
     con_set_charset(CS_UTF8);
-    con_set_sink(&sink);
+    std::fflush(stdout);
+    int saved = dup(1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
     for (auto _ : state) {
         in.rewind();
         biascalc_main();
-        sink.clear();
     }
-    con_set_sink(nullptr);
+    con_flush();
+    dup2(saved, 1);
+    close(saved);
+    close(null);
     state.SetItemsProcessed(state.iterations() * cycles);
 }
 BENCHMARK(whole_cycle);
