@@ -6,10 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include "console.h"
+#include "feed.h"
 
 int biascalc_main();
 
@@ -38,17 +36,14 @@ bool clean_utf8(const std::string &s)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int fd = -1;
     static std::string out;
-    if (fd < 0) {
-        fd = memfd_create("dialogue_fuzz", 0);
+    static bool ready = false;
+    if (!ready) {
         con_set_charset(CS_UTF8);
         con_set_sink(&out);
+        ready = true;
     }
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size) ||
-        lseek(fd, 0, SEEK_SET) != 0)
-        std::abort();
-    con_set_input(fd);
+    feed(data, size);
     out.clear();
     if (biascalc_main() != 0)
         std::abort();

@@ -7,24 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include "console.h"
+#include "feed.h"
 #include "scan.h"
 
 namespace {
-
-void feed(const uint8_t *data, size_t size)
-{
-    static int fd = -1;
-    if (fd < 0)
-        fd = memfd_create("scan_fuzz", 0);
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size) ||
-        lseek(fd, 0, SEEK_SET) != 0)
-        std::abort();
-    con_set_input(fd);
-}
 
 typedef unsigned __int128 u128;
 

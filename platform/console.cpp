@@ -163,16 +163,23 @@ char *copy_blocks(char *dst, const char *src, std::size_t n)
     return dst + n;
 }
 
+// Writes what the text's conversion makes of the argument into dst (room
+// for RENDER2_MAX bytes) and answers its length.
+std::size_t convert(const compiled &t, argkind kind, int ch, double v, char *dst)
+{
+    if (t.conv == 'f' && kind == ARG_DOUBLE)
+        return render2(v, dst);
+    if (t.conv == 'c' && kind == ARG_CHAR && shows(static_cast<unsigned char>(ch))) {
+        *dst = static_cast<char>(ch);
+        return 1;
+    }
+    return 0;
+}
+
 void print_slow(const compiled &t, argkind kind, int ch, double v)
 {
     char num[RENDER2_MAX];
-    std::size_t numlen = 0;
-    if (t.conv == 'c' && kind == ARG_CHAR && shows(static_cast<unsigned char>(ch))) {
-        num[0] = static_cast<char>(ch);
-        numlen = 1;
-    } else if (t.conv == 'f' && kind == ARG_DOUBLE) {
-        numlen = render2(v, num);
-    }
+    std::size_t numlen = convert(t, kind, ch, v, num);
     put(t.head.data(), t.hl);
     put(num, numlen);
     put(t.tail.data(), t.tl);
@@ -189,10 +196,7 @@ void print(const char *fmt, argkind kind, int ch, double v)
     // The usual case: straight into the buffer, with one test of the room.
     char *p = copy_blocks(out + outlen, t.head.data(), t.hl);
     if (t.conv != 0) {
-        if (t.conv == 'f' && kind == ARG_DOUBLE)
-            p += render2(v, p);
-        else if (t.conv == 'c' && kind == ARG_CHAR && shows(static_cast<unsigned char>(ch)))
-            *p++ = static_cast<char>(ch);
+        p += convert(t, kind, ch, v, p);
         p = copy_blocks(p, t.tail.data(), t.tl);
     }
     outlen = static_cast<std::size_t>(p - out);

@@ -10,8 +10,9 @@
 //    start of a control sequence); "%.2f" writes the double argument by
 //    render2 (render.h).
 //  - Output is kept in one buffer and written when the buffer is full, before
-//    a read of input that would wait, and when the program ends.  At the end the cursor is
-//    left on a fresh row: a line end follows output that did not end in one.
+//    a read of input that would wait, and when the program ends.  At the end
+//    the cursor is left on a fresh row: a line end follows output that did
+//    not end in one.
 //  - A failed write ends the program at once with status 1 and one line on
 //    standard error.
 //  - con_peek(k), k < CON_LOOKAHEAD, is the k-th byte ahead of the input, or

@@ -8,16 +8,6 @@
 
 namespace {
 
-// 10^m in the extended format: exact up to 10^27 (5^27 < 2^64); beyond the
-// float range each step rounds, which no result line reaches.
-xf pow10x(int m)
-{
-    xf p = x_from_u64(1);
-    for (int i = 0; i < m; i++)
-        p = p * x_from_u64(10);
-    return p;
-}
-
 std::size_t put_u64(std::uint64_t n, char *buf)
 {
     char tmp[20];
@@ -64,10 +54,10 @@ std::size_t render_fixed(bool neg, std::uint64_t n, char *buf)
 std::size_t render_large(bool neg, double a, char *buf)
 {
     int digits = 17;  // a >= 1e16
-    while (x_widen(a) >= pow10x(digits))
+    while (x_widen(a) >= x_pow10(digits))
         digits++;
     int k = digits - 18;  // -1 for 17 digits: then the 18th is a decimal
-    xf scaled = k < 0 ? x_widen(a) * x_from_u64(10) : x_widen(a) / pow10x(k);
+    xf scaled = k < 0 ? x_widen(a) * x_from_u64(10) : x_widen(a) / x_pow10(k);
     std::uint64_t n = x_to_u64_even(scaled);
 
     char sig[20];

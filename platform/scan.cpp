@@ -80,20 +80,6 @@ void add_digit(decimal &d, int c, bool fraction)
         d.exp10++;
 }
 
-// 10^k, exact in the extended format for k <= 27 (5^27 < 2^64).
-xf pow10_exact(int k)
-{
-    static xf table[28];
-    static bool ready = false;
-    if (!ready) {
-        table[0] = x_from_u64(1);
-        for (int i = 1; i < 28; i++)
-            table[i] = table[i - 1] * x_from_u64(10);
-        ready = true;
-    }
-    return table[k];
-}
-
 xf to_extended(decimal &d, bool neg, long long exp)
 {
     if (d.n == 0)
@@ -106,7 +92,7 @@ xf to_extended(decimal &d, bool neg, long long exp)
     if (!d.sticky && d.n <= 19 && scale >= -27 && scale <= 27) {
         std::uint64_t N = d.first;
         int k = static_cast<int>(scale < 0 ? -scale : scale);
-        xf x = scale < 0 ? x_from_u64(N) / pow10_exact(k) : x_from_u64(N) * pow10_exact(k);
+        xf x = scale < 0 ? x_from_u64(N) / x_pow10(k) : x_from_u64(N) * x_pow10(k);
         return neg ? -x : x;
     }
 

@@ -10,6 +10,7 @@
 #ifndef BIASCALC_SOFTX_H
 #define BIASCALC_SOFTX_H
 
+#include <cstddef>
 #include <cstdint>
 
 struct softx {
@@ -32,5 +33,7 @@ float softx_to_f32(softx a);
 double softx_to_f64(softx a);
 // a must lie in [0, 2^63): rounded to an integer, ties to even.
 std::uint64_t softx_to_u64_even(softx a);
+// digits (n decimal digits, an integer) x 10^exp10, rounded once.
+softx softx_from_decimal(const char *digits, std::size_t n, long long exp10, bool neg);
 
 #endif

@@ -74,12 +74,29 @@ inline float x_to_f32(xf v) { return softx_to_f32(v.v); }
 inline double x_to_f64(xf v) { return softx_to_f64(v.v); }
 inline std::uint64_t x_to_u64_even(xf v) { return softx_to_u64_even(v.v); }
 
-softx softx_from_decimal(const char *digits, std::size_t n, long long exp10, bool neg);
 inline xf x_from_decimal(const char *digits, std::size_t n, long long exp10, bool neg)
 {
     return {softx_from_decimal(digits, n, exp10, neg)};
 }
 
 #endif
+
+// 10^k: exact up to 10^27 (5^27 < 2^64); beyond that each further factor of
+// ten rounds, which only magnitudes past the float range need.
+inline xf x_pow10(int k)
+{
+    static xf table[28];
+    static bool ready = false;
+    if (!ready) {
+        table[0] = x_from_u64(1);
+        for (int i = 1; i < 28; i++)
+            table[i] = table[i - 1] * x_from_u64(10);
+        ready = true;
+    }
+    xf p = table[k < 27 ? k : 27];
+    for (int i = 27; i < k; i++)
+        p = p * x_from_u64(10);
+    return p;
+}
 
 #endif
