@@ -1,18 +1,10 @@
 #include "console.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <poll.h>
-#include <unistd.h>
-#endif
 
+#include "conio.h"
 #include "render.h"
 
 namespace {
@@ -29,22 +21,6 @@ std::string *sink = nullptr;
 unsigned char in[1 << 16];
 bool ineof = false;
 int infd = 0;
-
-void write_all(const char *p, std::size_t n)
-{
-    while (n > 0) {
-        ssize_t w = write(1, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            std::fprintf(stderr, "biascalc: cannot write output: %s\n",
-                         w < 0 ? std::strerror(errno) : "nothing written");
-            _exit(1);
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
 
 void put(const char *p, std::size_t n)
 {
@@ -137,10 +113,7 @@ void start()
     if (started)
         return;
     started = true;
-    cs = locale_charset();
-#ifdef _WIN32
-    _setmode(1, _O_BINARY);  // the texts' bytes exactly: no CR added before LF
-#endif
+    cs = conio_open();
     std::atexit(finish);
 }
 
@@ -202,20 +175,6 @@ void print(const char *fmt, argkind kind, int ch, double v)
     outlen = static_cast<std::size_t>(p - out);
 }
 
-// True if a read of fd would wait: then the user must first see what was
-// written.  With input already there (type-ahead, a file, a full pipe) the
-// output can wait for the buffer to fill.
-bool would_wait(int fd)
-{
-#ifdef _WIN32
-    (void)fd;
-    return true;  // no cheap test for every kind of handle: always show the output first
-#else
-    struct pollfd p = {fd, POLLIN, 0};
-    return poll(&p, 1, 0) == 0;
-#endif
-}
-
 // Makes at least k + 1 bytes available, or reaches the end of input.
 void fill(std::size_t k)
 {
@@ -224,12 +183,10 @@ void fill(std::size_t k)
         std::memmove(in, con_in.pos, left);
         con_in.pos = in;
         con_in.end = in + left;
-        if (outlen > 0 && would_wait(infd))
+        if (outlen > 0 && conio_would_wait(infd))
             con_flush();
-        ssize_t r = read(infd, in + left, sizeof in - left);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
+        std::size_t r = conio_read(infd, in + left, sizeof in - left);
+        if (r == 0)
             ineof = true;
         else
             con_in.end += r;
@@ -255,7 +212,7 @@ void con_printf(const char *fmt, double v) { print(fmt, ARG_DOUBLE, 0, v); }
 void con_flush()
 {
     if (outlen > 0) {
-        write_all(out, outlen);
+        conio_write(out, outlen);
         flushed_last = out[outlen - 1];
     }
     outlen = 0;

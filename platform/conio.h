@@ -1,0 +1,29 @@
+// The console's device: the bytes that go to the old host's text window and
+// come from its line input.  Here that is standard input and output
+// (conio.cpp); in a browser it is the page's window (conio_web.cpp).
+//
+// Promises:
+//  - conio_open() sets the device up, once, before the first byte goes out,
+//    and answers the charset that it shows (text.h).
+//  - conio_cursor_moves() answers whether the output is shown on a terminal
+//    that takes ECMA-48 cursor movement (a terminal whose TERM is not
+//    "dumb"), so that the console can put its cursor where the old one was.
+//  - conio_write(p, n) writes all n bytes, or ends the program at once with
+//    status 1 and one line on standard error.
+//  - conio_read(fd, buf, n) reads at most n bytes of input, waiting while
+//    none is there; it answers how many, or 0 at the end of the input or on
+//    an error.  conio_would_wait(fd) answers whether it would wait now.
+#ifndef BIASCALC_CONIO_H
+#define BIASCALC_CONIO_H
+
+#include <cstddef>
+
+#include "text.h"
+
+charset conio_open();
+bool conio_cursor_moves();
+void conio_write(const char *p, std::size_t n);
+std::size_t conio_read(int fd, unsigned char *buf, std::size_t n);
+bool conio_would_wait(int fd);
+
+#endif
