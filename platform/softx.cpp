@@ -1,12 +1,16 @@
+// The software extended format's arithmetic: the operations of softx.h,
+// each taking its operands apart, working on exact integers, and handing the
+// result to round_to, the one rounding that serves the extended, double and
+// float formats alike.  Standard C++ only: the 128-bit integers are u128.h.
 #include "softx.h"
 
 #include <cstring>
 #include <utility>
-#include <vector>
+
+#include "softx_round.h"
+#include "u128.h"
 
 namespace {
-
-typedef unsigned __int128 u128;
 
 // A binary format: significand bits and the exponents of its normal range.
 struct format {
@@ -20,18 +24,13 @@ const std::uint64_t INT_BIT = std::uint64_t{1} << 63;
 const std::uint64_t QUIET_BIT = std::uint64_t{1} << 62;
 const softx DEFAULT_NAN = {INT_BIT | QUIET_BIT, 0xFFFF};
 
-int bitlen(u128 v)
-{
-    std::uint64_t hi = static_cast<std::uint64_t>(v >> 64), lo = static_cast<std::uint64_t>(v);
-    return hi != 0 ? 128 - __builtin_clzll(hi) : lo != 0 ? 64 - __builtin_clzll(lo) : 0;
-}
-
-// A finite value (-1)^sign x m x 2^q after rounding; inf when it overflowed.
+// A value after rounding: (-1)^sign x m with the leading bit of m at 2^top
+// (m has the format's bits, fewer below its normal range); inf when it
+// overflowed, a zero when m is 0.
 struct rounded {
     bool sign, inf;
     std::uint64_t m;
-    int q;
-    int top() const { return q + bitlen(m) - 1; }  // the exponent of the leading bit
+    int top;
 };
 
 // The one rounding of every operation and narrowing: (-1)^sign x sig x 2^e,
@@ -46,25 +45,27 @@ rounded round_to(bool sign, u128 sig, int e, bool sticky, const format &f)
         return r;
     int len = bitlen(sig);
     int top = e + len - 1;
-    int keep = top >= f.emin ? f.p : f.p - (f.emin - top);
-    r.q = top - keep + 1;
+    int keep = top >= f.emin ? f.p : f.p - (f.emin - top);  // from 64 down to 0 or below
     int drop = len - keep;
-    if (drop <= 0) {
-        r.m = static_cast<std::uint64_t>(sig << -drop);
-    } else {
-        bool guard = drop <= len && ((sig >> (drop - 1)) & 1) != 0;
-        bool rest = sticky || (drop > 1 && drop <= 128 && (sig & ((static_cast<u128>(1) << (drop - 1)) - 1)) != 0) ||
-                    (drop > 128);
-        u128 m = drop >= 128 ? 0 : sig >> drop;
-        if (guard && (rest || (m & 1) != 0))
-            m++;
-        if (keep == f.p && bitlen(m) > f.p) {  // carried into a new bit
-            m >>= 1;
-            r.q++;
+    r.top = top;
+    if (drop <= 0) {  // exact: sig fits the kept bits
+        r.m = sig.lo << -drop;
+    } else if (drop <= len) {
+        std::uint64_t m = drop < 128 ? (sig >> drop).lo : 0;
+        bool guard = ((sig >> (drop - 1)).lo & 1) != 0;
+        bool rest = sticky || low_bits_set(sig, drop - 1);
+        if (guard && (rest || (m & 1) != 0)) {
+            std::uint64_t all = keep == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << keep) - 1;
+            if (m != all) {
+                m++;
+            } else {  // carried into a new leading bit
+                m = keep == f.p ? std::uint64_t{1} << (f.p - 1) : std::uint64_t{1} << keep;
+                r.top++;
+            }
         }
-        r.m = static_cast<std::uint64_t>(m);
-    }
-    if (r.m != 0 && r.top() > f.emax)
+        r.m = m;
+    }  // else below half the smallest subnormal: a zero, m left 0
+    if (r.m != 0 && r.top > f.emax)
         r.inf = true;
     return r;
 }
@@ -76,9 +77,9 @@ softx pack_ext(const rounded &r)
         return {INT_BIT, static_cast<std::uint16_t>(s | 0x7FFF)};
     if (r.m == 0)
         return {0, s};
-    if (r.top() < EXT.emin)
+    if (r.top < EXT.emin)
         return {r.m, s};  // subnormal: the exponent field is zero
-    return {r.m, static_cast<std::uint16_t>(s | (r.top() + 16383))};
+    return {r.m, static_cast<std::uint16_t>(s | (r.top + 16383))};
 }
 
 // Packs into a binary interchange format of `width` bits.
@@ -91,10 +92,10 @@ std::uint64_t pack_ieee(const rounded &r, const format &f, int width)
         return s | maxexp << frac;
     if (r.m == 0)
         return s;
-    if (r.top() < f.emin)
+    if (r.top < f.emin)
         return s | r.m;
     std::uint64_t bias = maxexp >> 1;
-    return s | static_cast<std::uint64_t>(r.top() + static_cast<int>(bias)) << frac |
+    return s | static_cast<std::uint64_t>(r.top + static_cast<int>(bias)) << frac |
            (r.m & ((std::uint64_t{1} << frac) - 1));
 }
 
@@ -161,7 +162,7 @@ softx addsub(softx a, softx b, bool subtract)
         return {b.sig, static_cast<std::uint16_t>((b.se & 0x7FFF) | (sb ? 0x8000 : 0))};
 
     // Normalized, the larger first.
-    int la = bitlen(pa.sig), lb = bitlen(pb.sig);
+    int la = bitlen64(pa.sig), lb = bitlen64(pb.sig);
     std::uint64_t ma = pa.sig << (64 - la), mb = pb.sig << (64 - lb);
     int ea = pa.e - (64 - la), eb = pb.e - (64 - lb);
     bool sa = pa.sign;
@@ -170,14 +171,16 @@ softx addsub(softx a, softx b, bool subtract)
         std::swap(ea, eb);
         std::swap(sa, sb);
     }
+    // Both at 62 bits up in 128: the smaller shifted down by the exponents'
+    // difference, what falls off kept as sticky.
     int d = ea - eb;
-    u128 x = static_cast<u128>(ma) << 62;
+    u128 x = u128(ma) << 62;
     u128 y = 0;
     bool sticky = false;
     if (d < 126) {
-        u128 full = static_cast<u128>(mb) << 62;
+        u128 full = u128(mb) << 62;
         y = full >> d;
-        sticky = d > 0 && (full & ((static_cast<u128>(1) << d) - 1)) != 0;
+        sticky = low_bits_set(full, d);
     } else {
         sticky = true;
     }
@@ -185,7 +188,7 @@ softx addsub(softx a, softx b, bool subtract)
     if (sa == sb) {
         s = x + y;
     } else {
-        s = x - y - (sticky ? 1 : 0);
+        s = x - y - u128(sticky ? 1 : 0);
         if (s == 0 && !sticky)
             return {0, 0};  // an exact difference of zero is +0
     }
@@ -194,87 +197,6 @@ softx addsub(softx a, softx b, bool subtract)
 
 softx inf_of(bool sign) { return {INT_BIT, static_cast<std::uint16_t>((sign ? 0x8000 : 0) | 0x7FFF)}; }
 softx zero_of(bool sign) { return {0, static_cast<std::uint16_t>(sign ? 0x8000 : 0)}; }
-
-// The decimal conversion's big integers: little-endian 32-bit words.
-typedef std::vector<std::uint32_t> big;
-
-void big_mul_small(big &a, std::uint32_t m, std::uint32_t add)
-{
-    std::uint64_t carry = add;
-    for (std::uint32_t &w : a) {
-        std::uint64_t t = static_cast<std::uint64_t>(w) * m + carry;
-        w = static_cast<std::uint32_t>(t);
-        carry = t >> 32;
-    }
-    if (carry != 0)
-        a.push_back(static_cast<std::uint32_t>(carry));
-}
-
-int big_bitlen(const big &a)
-{
-    for (std::size_t i = a.size(); i-- > 0;)
-        if (a[i] != 0)
-            return static_cast<int>(i * 32) + 32 - __builtin_clz(a[i]);
-    return 0;
-}
-
-bool big_bit(const big &a, int i)
-{
-    std::size_t w = static_cast<std::size_t>(i) / 32;
-    return w < a.size() && ((a[w] >> (i % 32)) & 1) != 0;
-}
-
-big big_shl(const big &a, int n)
-{
-    big r(a.size() + static_cast<std::size_t>(n) / 32 + 1, 0);
-    int ws = n / 32, bs = n % 32;
-    for (std::size_t i = 0; i < a.size(); i++) {
-        std::uint64_t v = static_cast<std::uint64_t>(a[i]) << bs;
-        r[i + static_cast<std::size_t>(ws)] |= static_cast<std::uint32_t>(v);
-        r[i + static_cast<std::size_t>(ws) + 1] |= static_cast<std::uint32_t>(v >> 32);
-    }
-    return r;
-}
-
-// a >= b
-bool big_ge(const big &a, const big &b)
-{
-    std::size_t n = a.size() > b.size() ? a.size() : b.size();
-    for (std::size_t i = n; i-- > 0;) {
-        std::uint32_t x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
-        if (x != y)
-            return x > y;
-    }
-    return true;
-}
-
-void big_sub(big &a, const big &b)
-{
-    std::int64_t borrow = 0;
-    for (std::size_t i = 0; i < a.size(); i++) {
-        std::int64_t t = static_cast<std::int64_t>(a[i]) - (i < b.size() ? b[i] : 0) - borrow;
-        borrow = t < 0 ? 1 : 0;
-        a[i] = static_cast<std::uint32_t>(t + (borrow << 32));
-    }
-}
-
-bool big_zero(const big &a)
-{
-    for (std::uint32_t w : a)
-        if (w != 0)
-            return false;
-    return true;
-}
-
-big pow10_big(int k)
-{
-    big p(1, 1);
-    for (; k >= 9; k -= 9)
-        big_mul_small(p, 1000000000u, 0);
-    for (; k > 0; k--)
-        big_mul_small(p, 10, 0);
-    return p;
-}
 
 }  // namespace
 
@@ -292,7 +214,7 @@ softx softx_mul(softx a, softx b)
         return pa.zero || pb.zero ? DEFAULT_NAN : inf_of(sign);
     if (pa.zero || pb.zero)
         return zero_of(sign);
-    return finish(sign, static_cast<u128>(pa.sig) * pb.sig, pa.e + pb.e, false);
+    return finish(sign, mul_64x64(pa.sig, pb.sig), pa.e + pb.e, false);
 }
 
 softx softx_div(softx a, softx b)
@@ -309,13 +231,25 @@ softx softx_div(softx a, softx b)
         return pa.zero ? DEFAULT_NAN : inf_of(sign);
     if (pa.zero)
         return zero_of(sign);
-    int la = bitlen(pa.sig), lb = bitlen(pb.sig);
+    int la = bitlen64(pa.sig), lb = bitlen64(pb.sig);
     std::uint64_t ma = pa.sig << (64 - la), mb = pb.sig << (64 - lb);
     int e = (pa.e - (64 - la)) - (pb.e - (64 - lb));
-    u128 num = static_cast<u128>(ma) << 64;
-    u128 q = num / mb, r = num % mb;
-    q = q << 2 | (r << 2) / mb;  // two more bits, so there is a guard bit
-    r = (r << 2) % mb;
+    // q = ma x 2^66 / mb, 66 or 67 bits, so there is a guard bit: the
+    // integer bit, 64 bits by long division, then two more a bit at a time.
+    std::uint64_t whole = ma >= mb ? 1 : 0;
+    std::uint64_t r = 0;
+    std::uint64_t mid = div_128_64(ma - (whole != 0 ? mb : 0), 0, mb, r);
+    std::uint64_t low = 0;
+    for (int i = 0; i < 2; i++) {
+        bool carry = (r >> 63) != 0;
+        r <<= 1;
+        low <<= 1;
+        if (carry || r >= mb) {
+            r -= mb;
+            low |= 1;
+        }
+    }
+    u128 q = u128(whole) << 66 | u128(mid) << 2 | u128(low);
     return finish(sign, q, e - 66, r != 0);
 }
 
@@ -412,67 +346,14 @@ std::uint64_t softx_to_u64_even(softx a)
         return p.sig << p.e;
     if (p.e < -64)
         return 0;
+    // To an integer: the bits below the point against one half.
     int s = -p.e;
-    u128 m = p.sig;
-    std::uint64_t q = static_cast<std::uint64_t>(m >> s);
-    u128 rest = m & ((static_cast<u128>(1) << s) - 1), half = static_cast<u128>(1) << (s - 1);
+    std::uint64_t q = s < 64 ? p.sig >> s : 0;
+    std::uint64_t rest = s < 64 ? p.sig & ((std::uint64_t{1} << s) - 1) : p.sig;
+    std::uint64_t half = std::uint64_t{1} << (s - 1);
     if (rest > half || (rest == half && (q & 1) != 0))
         q++;
     return q;
 }
 
-softx softx_from_decimal(const char *digits, std::size_t n, long long exp10, bool neg)
-{
-    big d(1, 0);
-    for (std::size_t i = 0; i < n; i++)
-        big_mul_small(d, 10, static_cast<std::uint32_t>(digits[i] - '0'));
-    if (big_zero(d))
-        return zero_of(neg);
-    // Magnitudes far beyond the format: the leading digit's power of ten.
-    long long lead = exp10 + static_cast<long long>(n);
-    if (lead > 4940)
-        return inf_of(neg);
-    if (lead < -4960)
-        return zero_of(neg);
-    int e = static_cast<int>(exp10);
-    if (e >= 0) {
-        big v = d;
-        big p = pow10_big(e);
-        // v = d x 10^e by schoolbook multiplication
-        big prod(v.size() + p.size() + 1, 0);
-        for (std::size_t i = 0; i < v.size(); i++) {
-            std::uint64_t carry = 0;
-            for (std::size_t j = 0; j < p.size(); j++) {
-                std::uint64_t t = static_cast<std::uint64_t>(v[i]) * p[j] + prod[i + j] + carry;
-                prod[i + j] = static_cast<std::uint32_t>(t);
-                carry = t >> 32;
-            }
-            prod[i + p.size()] += static_cast<std::uint32_t>(carry);
-        }
-        int len = big_bitlen(prod);
-        int shift = len > 66 ? len - 66 : 0;
-        u128 top = 0;
-        for (int i = len - 1; i >= shift; i--)
-            top = top << 1 | (big_bit(prod, i) ? 1 : 0);
-        bool sticky = false;
-        for (int i = 0; i < shift && !sticky; i++)
-            sticky = big_bit(prod, i);
-        return finish(neg, top, shift, sticky);
-    }
-    big p = pow10_big(-e);
-    int k = 68 + big_bitlen(p) - big_bitlen(d);
-    if (k < 0)
-        k = 0;
-    big num = big_shl(d, k);
-    // The quotient has at most 70 bits: long division a bit at a time.
-    u128 q = 0;
-    int qbits = big_bitlen(num) - big_bitlen(p) + 1;
-    for (int i = qbits; i >= 0; i--) {
-        big sh = big_shl(p, i);
-        if (big_ge(num, sh)) {
-            big_sub(num, sh);
-            q |= static_cast<u128>(1) << i;
-        }
-    }
-    return finish(neg, q, -k, !big_zero(num));
-}
+softx softx_round(bool sign, u128 sig, int e, bool sticky) { return finish(sign, sig, e, sticky); }
