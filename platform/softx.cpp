@@ -51,8 +51,9 @@ rounded round_to(bool sign, u128 sig, int e, bool sticky, const format &f)
     if (drop <= 0) {  // exact: sig fits the kept bits
         r.m = sig.lo << -drop;
     } else if (drop <= len) {
-        std::uint64_t m = drop < 128 ? (sig >> drop).lo : 0;
-        bool guard = ((sig >> (drop - 1)).lo & 1) != 0;
+        u128 g = sig >> (drop - 1);  // the kept bits and the guard bit: at most 65 bits
+        std::uint64_t m = g.lo >> 1 | g.hi << 63;
+        bool guard = (g.lo & 1) != 0;
         bool rest = sticky || low_bits_set(sig, drop - 1);
         if (guard && (rest || (m & 1) != 0)) {
             std::uint64_t all = keep == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << keep) - 1;
@@ -198,6 +199,15 @@ softx addsub(softx a, softx b, bool subtract)
 softx inf_of(bool sign) { return {INT_BIT, static_cast<std::uint16_t>((sign ? 0x8000 : 0) | 0x7FFF)}; }
 softx zero_of(bool sign) { return {0, static_cast<std::uint16_t>(sign ? 0x8000 : 0)}; }
 
+// A value the format holds as it is, (-1)^sign x sig x 2^e with sig nonzero
+// and inside the normal range (a float, a double, a 64-bit integer): only
+// normalized, with nothing to round.
+softx exact(bool sign, std::uint64_t sig, int e)
+{
+    int shift = 64 - bitlen64(sig);
+    return {sig << shift, static_cast<std::uint16_t>((sign ? 0x8000 : 0) | (e - shift + 63 + 16383))};
+}
+
 }  // namespace
 
 softx softx_add(softx a, softx b) { return addsub(a, b, false); }
@@ -241,13 +251,9 @@ softx softx_div(softx a, softx b)
     std::uint64_t mid = div_128_64(ma - (whole != 0 ? mb : 0), 0, mb, r);
     std::uint64_t low = 0;
     for (int i = 0; i < 2; i++) {
-        bool carry = (r >> 63) != 0;
-        r <<= 1;
-        low <<= 1;
-        if (carry || r >= mb) {
-            r -= mb;
-            low |= 1;
-        }
+        std::uint64_t bit = (r >> 63) | (r << 1 >= mb ? 1 : 0);
+        r = (r << 1) - (bit != 0 ? mb : 0);
+        low = low << 1 | bit;
     }
     u128 q = u128(whole) << 66 | u128(mid) << 2 | u128(low);
     return finish(sign, q, e - 66, r != 0);
@@ -281,7 +287,7 @@ softx softx_from_f32(float v)
         return zero_of(sign);
     std::uint64_t m = exp == 0 ? frac : (frac | 0x800000u);
     int e = (exp == 0 ? 1 : static_cast<int>(exp)) - 127 - 23;
-    return finish(sign, m, e, false);
+    return exact(sign, m, e);
 }
 
 softx softx_from_f64(double v)
@@ -298,10 +304,10 @@ softx softx_from_f64(double v)
     if (exp == 0 && frac == 0)
         return zero_of(sign);
     std::uint64_t m = exp == 0 ? frac : (frac | std::uint64_t{1} << 52);
-    return finish(sign, m, (exp == 0 ? 1 : exp) - 1023 - 52, false);
+    return exact(sign, m, (exp == 0 ? 1 : exp) - 1023 - 52);
 }
 
-softx softx_from_u64(std::uint64_t v) { return v == 0 ? zero_of(false) : finish(false, v, 0, false); }
+softx softx_from_u64(std::uint64_t v) { return v == 0 ? zero_of(false) : exact(false, v, 0); }
 
 float softx_to_f32(softx a)
 {

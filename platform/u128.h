@@ -60,35 +60,42 @@ inline bool low_bits_set(u128 a, int n)
     return a.lo != 0 || a.hi != 0;
 }
 
-// The number of bits up to the highest set one; 0 for 0.
+// The number of bits up to the highest set one, 0 for 0: the bits below
+// the highest all set, a multiplication by a de Bruijn sequence sends each
+// of the 64 such numbers to its own top six bits, and a table answers.
+const std::uint64_t DE_BRUIJN = 0x03F79D71B4CB0A89u;
+
+struct bitlen_table {
+    unsigned char len[64];
+    bool distinct;
+    constexpr bitlen_table() : len(), distinct(true)
+    {
+        bool seen[64] = {};
+        for (int k = 1; k <= 64; k++) {
+            std::uint64_t ones = k == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
+            int at = static_cast<int>((ones * DE_BRUIJN) >> 58);
+            distinct = distinct && !seen[at];
+            seen[at] = true;
+            len[at] = static_cast<unsigned char>(k);
+        }
+    }
+};
+constexpr bitlen_table BITLEN;
+static_assert(BITLEN.distinct, "each bit length has its own index");
+
 inline int bitlen64(std::uint64_t v)
 {
-    int n = 0;
-    if ((v >> 32) != 0) {
-        n += 32;
-        v >>= 32;
-    }
-    if ((v >> 16) != 0) {
-        n += 16;
-        v >>= 16;
-    }
-    if ((v >> 8) != 0) {
-        n += 8;
-        v >>= 8;
-    }
-    if ((v >> 4) != 0) {
-        n += 4;
-        v >>= 4;
-    }
-    if ((v >> 2) != 0) {
-        n += 2;
-        v >>= 2;
-    }
-    if ((v >> 1) != 0) {
-        n += 1;
-        v >>= 1;
-    }
-    return n + static_cast<int>(v);
+    if ((v >> 63) != 0)  // a normalized significand, the usual case
+        return 64;
+    if (v == 0)
+        return 0;
+    v |= v >> 1;
+    v |= v >> 2;
+    v |= v >> 4;
+    v |= v >> 8;
+    v |= v >> 16;
+    v |= v >> 32;
+    return BITLEN.len[(v * DE_BRUIJN) >> 58];
 }
 
 inline int bitlen(u128 a) { return a.hi != 0 ? 64 + bitlen64(a.hi) : bitlen64(a.lo); }
@@ -104,31 +111,37 @@ inline u128 mul_64x64(std::uint64_t a, std::uint64_t b)
 }
 
 // (hi x 2^64 + lo) / d for a d with its top bit set and hi < d, so that the
-// quotient fits 64 bits: long division in two 32-bit digits, each guessed
-// from the divisor's top half and corrected (at most twice).  rem gets the
+// quotient fits 64 bits: long division in two 32-bit digits.  Each digit is
+// guessed from the divisor's top half; with the lower half the guess is at
+// most two too large, and one comparison with that half makes it exact
+// (the first correction without a branch, the second rare).  rem gets the
 // remainder.
 inline std::uint64_t div_128_64(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t &rem)
 {
     const std::uint64_t B = std::uint64_t{1} << 32;
-    std::uint64_t d1 = d >> 32, d0 = d & (B - 1);
-    std::uint64_t l1 = lo >> 32, l0 = lo & (B - 1);
-    std::uint64_t digit[2];
+    const std::uint64_t d1 = d >> 32, d0 = d & (B - 1);
+    const std::uint64_t next[2] = {lo >> 32, lo & (B - 1)};
     std::uint64_t u = hi;  // the running remainder, below d
-    const std::uint64_t next[2] = {l1, l0};
-    for (int i = 0; i < 2; i++) {
-        std::uint64_t q = u / d1, r = u % d1;
-        while (q >= B || q * d0 > (r << 32 | next[i])) {
-            q--;
-            r += d1;
-            if (r >= B)
-                break;
+    std::uint64_t q = 0;
+    for (std::uint64_t n : next) {
+        std::uint64_t digit = u / d1, r = u % d1;
+        if (digit >= B) {  // only when u's top half equals d1
+            digit = B - 1;
+            r = u - digit * d1;
         }
-        // (u x 2^32 + next) - q x d is below d: exact modulo 2^64.
-        u = (u << 32 | next[i]) - q * d;
-        digit[i] = q;
+        if (r < B) {
+            std::uint64_t over = digit * d0 > (r << 32 | n) ? 1 : 0;
+            digit -= over;
+            r += over != 0 ? d1 : 0;
+            if (over != 0 && r < B && digit * d0 > (r << 32 | n))
+                digit--;
+        }
+        // (u x 2^32 + n) - digit x d is below d: exact modulo 2^64.
+        u = (u << 32 | n) - digit * d;
+        q = q << 32 | digit;
     }
     rem = u;
-    return digit[0] << 32 | digit[1];
+    return q;
 }
 
 #endif
