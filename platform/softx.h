@@ -34,13 +34,15 @@ double softx_to_f64(softx a);
 // a must lie in [0, 2^63): rounded to an integer, ties to even.
 std::uint64_t softx_to_u64_even(softx a);
 // digits (n decimal digits, an integer) x 10^exp10, rounded once, with no
-// allocation: its integers are fixed arrays of 420 32-bit words, enough for
-// up to SOFTX_DECIMAL_DIGITS digits and every exponent (exp10 any value;
-// past the format's reach by far the answer is an infinity or a zero with
-// no work).  Longer digit strings are cut to that many, the last made a 1
-// when anything nonzero was cut, as the calculator's scanner reduces an
-// entry: then the rounding is exact where the cut digits cannot decide it.
-const std::size_t SOFTX_DECIMAL_DIGITS = 769;
+// allocation.  Any exp10 is taken: with the leading digit beyond 10^4939 or
+// below 10^-4961 the answer is an infinity or a zero at once.  Inside those
+// bounds the work is done in fixed integers of 423 32-bit words (two on the
+// stack), which hold the largest case: SOFTX_DECIMAL_DIGITS digits, and the
+// power 5^5760 that the smallest value kept with that many digits divides
+// by.  Longer digit strings are cut to that many, the last made a 1 when
+// anything nonzero was cut, as the calculator's scanner reduces an entry:
+// the rounding is then exact wherever the cut digits cannot decide it.
+const std::size_t SOFTX_DECIMAL_DIGITS = 800;
 softx softx_from_decimal(const char *digits, std::size_t n, long long exp10, bool neg);
 
 #endif

@@ -1,6 +1,7 @@
 // Differential tests on many generated cases, the count taken from
 // BIASCALC_DIFF_COUNT (default 200000 per operation):
 //  - the software extended format against the x87 unit, bit for bit;
+//  - its decimal conversion against the C library's strtold, bit for bit;
 //  - the "%f" conversion (fast path, and the slow path behind it) against
 //    the C library's strtold rounded to float.
 #include <gtest/gtest.h>
@@ -257,6 +258,196 @@ TEST(ScanDiff, ConversionMatchesTheLibrary)
                 ADD_FAILURE() << s << ": got " << v << ", library " << want;
                 bad++;
             }
+        }
+    }
+}
+
+// Decimal integers for the conversion's cases: little-endian base-10^9
+// limbs, with the few operations the cases are made with.
+struct decimal_big {
+    std::vector<std::uint32_t> limb{1};
+
+    void mul(std::uint32_t m)
+    {
+        std::uint64_t carry = 0;
+        for (std::uint32_t &l : limb) {
+            std::uint64_t t = std::uint64_t{l} * m + carry;
+            l = static_cast<std::uint32_t>(t % 1000000000);
+            carry = t / 1000000000;
+        }
+        for (; carry != 0; carry /= 1000000000)
+            limb.push_back(static_cast<std::uint32_t>(carry % 1000000000));
+    }
+    void add(const decimal_big &b)
+    {
+        std::uint32_t carry = 0;
+        for (std::size_t i = 0; i < b.limb.size() || carry != 0; i++) {
+            if (i == limb.size())
+                limb.push_back(0);
+            std::uint32_t t = limb[i] + (i < b.limb.size() ? b.limb[i] : 0) + carry;
+            carry = t >= 1000000000 ? 1 : 0;
+            limb[i] = t - carry * 1000000000;
+        }
+    }
+    decimal_big times(std::uint64_t t) const  // this x t, by t's two halves
+    {
+        decimal_big hi = *this, lo = *this;
+        hi.mul(static_cast<std::uint32_t>(t >> 32));
+        hi.mul(1u << 16);
+        hi.mul(1u << 16);
+        lo.mul(static_cast<std::uint32_t>(t));
+        hi.add(lo);
+        return hi;
+    }
+    static decimal_big pow(std::uint32_t base, int k)  // base^k, base 2 or 5
+    {
+        decimal_big b;
+        const std::uint32_t chunk = base == 2 ? 1u << 29 : 1220703125u;  // 2^29, 5^13
+        const int per = base == 2 ? 29 : 13;
+        for (; k >= per; k -= per)
+            b.mul(chunk);
+        for (; k > 0; k--)
+            b.mul(base);
+        return b;
+    }
+    std::string text() const
+    {
+        std::size_t top = limb.size() - 1;
+        while (top > 0 && limb[top] == 0)
+            top--;
+        std::string s = std::to_string(limb[top]);
+        for (std::size_t i = top; i-- > 0;) {
+            char nine[9];
+            for (std::uint32_t v = limb[i], j = 9; j-- > 0; v /= 10)
+                nine[j] = static_cast<char>('0' + v % 10);
+            s.append(nine, 9);
+        }
+        return s;
+    }
+};
+
+struct decimal_case {
+    std::string digits;
+    long long exp10;
+};
+
+// The digits one unit in their last place lower or higher (lower: they
+// must not be zero).
+std::string decremented(std::string d)
+{
+    std::size_t i = d.size();
+    while (d[--i] == '0')
+        d[i] = '9';
+    d[i]--;
+    return d;
+}
+
+std::string incremented(std::string d)
+{
+    std::size_t i = d.size();
+    while (i > 0 && d[i - 1] == '9')
+        d[--i] = '0';
+    if (i == 0)
+        return "1" + d;
+    d[i - 1]++;
+    return d;
+}
+
+// The exact decimal t x 2^k, as digits and a power of ten; p is 2^k or
+// 5^-k, when it is at hand.
+decimal_case exact_decimal(std::uint64_t t, int k, const decimal_big *p = nullptr)
+{
+    decimal_big power = p != nullptr ? *p : decimal_big::pow(k >= 0 ? 2 : 5, k >= 0 ? k : -k);
+    return {power.times(t).text(), k >= 0 ? 0 : k};
+}
+
+// A case near a point of exact digits: the point itself, just above (a 1
+// appended) or just below; or, always when there are more digits than the
+// conversion takes, cut to its first digits (a little below the point) or
+// those one unit up (a little above).
+decimal_case near(decimal_case c)
+{
+    std::size_t most = SOFTX_DECIMAL_DIGITS - 1;
+    if (c.digits.size() > most || rng() % 4 == 0) {
+        std::size_t n = 20 + rng() % (most - 20);
+        if (n < c.digits.size()) {
+            c.exp10 += static_cast<long long>(c.digits.size() - n);
+            c.digits.resize(n);
+            if (rng() % 2 == 0)
+                c.digits = incremented(c.digits);
+            return c;
+        }
+    }
+    switch (rng() % 3) {
+    case 0: break;
+    case 1: c.digits += "1"; c.exp10--; break;
+    default: c.digits = decremented(c.digits) + "9"; c.exp10--; break;
+    }
+    return c;
+}
+
+// Plain digits, n of them (leading zeros now and then), the leading one's
+// power of ten lead - 1.
+decimal_case plain(std::size_t n, long long lead)
+{
+    std::string d;
+    for (std::size_t i = 0; i < n; i++)
+        d += static_cast<char>('0' + rng() % 10);
+    return {d, lead - static_cast<long long>(n)};
+}
+
+// Decimals for the software conversion, of every length it takes and every
+// magnitude the format reaches: plain digit strings, exact values of the
+// format and the halfway points between neighbours (where ties to even
+// decides), near the largest value and in the subnormals.  The far ends of
+// the range, the costly cases, are one in eight.
+decimal_case conversion_case()
+{
+    static const decimal_big top = decimal_big::pow(2, 16319);     // the largest value's half unit
+    static const decimal_big bottom = decimal_big::pow(5, 16446);  // half the smallest subnormal, x 10^16446
+    std::size_t n = 1 + rng() % (rng() % 8 == 0 ? SOFTX_DECIMAL_DIGITS : 40);
+    switch (rng() % 16) {
+    default:  // plain digits, mostly where the calculator's values lie
+        return plain(n, rng() % 4 == 0 ? static_cast<long long>(rng() % 800) - 400
+                                       : static_cast<long long>(rng() % 100) - 55);
+    case 6: case 7: case 8: case 9: case 10: case 11: {  // a value of the format or a halfway point
+        std::uint64_t m = std::uint64_t{1} << 63 | bits(63);
+        if (rng() % 3 == 0)
+            m &= ~std::uint64_t{0} << (rng() % 60);  // a short significand
+        int k = rng() % 2 == 0 ? static_cast<int>(rng() % 500) - 300 : static_cast<int>(rng() % 3200) - 1000;
+        return near(rng() % 4 != 0 ? exact_decimal(2 * m + 1, k - 1) : exact_decimal(m, k));
+    }
+    case 12:  // plain digits anywhere, up to far past either end
+        return plain(n, static_cast<long long>(rng() % 9920) - 4970);
+    case 13:  // plain digits near the overflow and in the subnormals
+        return plain(n, rng() % 2 == 0 ? 4925 + static_cast<long long>(rng() % 20)
+                                       : -4965 + static_cast<long long>(rng() % 40));
+    case 14: {  // halfway between the largest value and the next, or between lower neighbours there
+        std::uint64_t t = ~std::uint64_t{0} - (rng() % 2 == 0 ? 0 : 2 * (rng() % 1000000));
+        return near(exact_decimal(t, 16319, &top));
+    }
+    case 15: {  // halfway between subnormals, half the smallest one up
+        std::uint64_t t = rng() % 2 == 0 ? 2 * (rng() % 1000) + 1 : (rng() >> (rng() % 63)) | 1;
+        return near(exact_decimal(t, -16446, &bottom));
+    }
+    }
+}
+
+TEST(SoftExtended, DecimalConversionMatchesTheLibrary)
+{
+    long n = count();
+    long bad = 0;
+    for (long i = 0; i < n && bad < 10; i++) {
+        decimal_case c = conversion_case();
+        bool neg = rng() % 2 == 0;
+        std::string s = (neg ? "-" : "") + c.digits + "e" + std::to_string(c.exp10);
+        softx got = softx_from_decimal(c.digits.data(), c.digits.size(), c.exp10, neg);
+        softx want = sw(std::strtold(s.c_str(), nullptr));
+        if (!same(got, want)) {
+            ADD_FAILURE() << (s.size() > 120 ? s.substr(0, 60) + "..." + s.substr(s.size() - 60) : s)
+                          << " (" << c.digits.size() << " digits): got " << show(got) << ", library "
+                          << show(want);
+            bad++;
         }
     }
 }
