@@ -47,10 +47,10 @@ constexpr long long upward_bits()
 const long long DIVISOR_BITS = pow5_bits(MAX_DIGITS - LEAD_MIN);
 const long long DIVIDEND_WORDS = words(DIVISOR_BITS + QUOTIENT_MAX) + 1;
 
-// 420 words: 13,303 bits of 5^5729 and the quotient's 98, normalized.
+// 423 words: the 13,375 bits of 5^5760 and the quotient's 98, normalized.
 const long long CAPACITY = larger(larger(words(digit_bits(MAX_DIGITS)), words(upward_bits())), DIVIDEND_WORDS);
 static_assert(CAPACITY == DIVIDEND_WORDS, "the downward dividend is the largest integer");
-static_assert(CAPACITY == 420, "softx.h states the capacity");
+static_assert(CAPACITY == 423, "softx.h states the capacity");
 
 // A nonnegative integer in little-endian 32-bit words, w[n - 1] nonzero
 // (n == 0 for zero).  Only the first n words are ever read.
