@@ -41,7 +41,7 @@ struct rounded {
 rounded round_to(bool sign, u128 sig, int e, bool sticky, const format &f)
 {
     rounded r = {sign, false, 0, 0};
-    if (sig == 0)
+    if (sig == u128())
         return r;
     int len = bitlen(sig);
     int top = e + len - 1;
@@ -59,8 +59,8 @@ rounded round_to(bool sign, u128 sig, int e, bool sticky, const format &f)
             std::uint64_t all = keep == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << keep) - 1;
             if (m != all) {
                 m++;
-            } else {  // carried into a new leading bit
-                m = keep == f.p ? std::uint64_t{1} << (f.p - 1) : std::uint64_t{1} << keep;
+            } else {  // all ones: the carry makes a new leading bit
+                m = keep == f.p ? (m >> 1) + 1 : m + 1;  // 2^(p - 1) one place up, or 2^keep
                 r.top++;
             }
         }
@@ -176,7 +176,7 @@ softx addsub(softx a, softx b, bool subtract)
     // difference, what falls off kept as sticky.
     int d = ea - eb;
     u128 x = u128(ma) << 62;
-    u128 y = 0;
+    u128 y;
     bool sticky = false;
     if (d < 126) {
         u128 full = u128(mb) << 62;
@@ -190,7 +190,7 @@ softx addsub(softx a, softx b, bool subtract)
         s = x + y;
     } else {
         s = x - y - u128(sticky ? 1 : 0);
-        if (s == 0 && !sticky)
+        if (s == u128() && !sticky)
             return {0, 0};  // an exact difference of zero is +0
     }
     return finish(sa, s, ea - 62, sticky);
@@ -320,7 +320,7 @@ float softx_to_f32(softx a)
     else if (p.zero)
         b = p.sign ? 0x80000000u : 0;
     else
-        b = static_cast<std::uint32_t>(pack_ieee(round_to(p.sign, p.sig, p.e, false, FLT), FLT, 32));
+        b = static_cast<std::uint32_t>(pack_ieee(round_to(p.sign, u128(p.sig), p.e, false, FLT), FLT, 32));
     float v;
     std::memcpy(&v, &b, sizeof v);
     return v;
@@ -337,7 +337,7 @@ double softx_to_f64(softx a)
     else if (p.zero)
         b = s;
     else
-        b = pack_ieee(round_to(p.sign, p.sig, p.e, false, DBL), DBL, 64);
+        b = pack_ieee(round_to(p.sign, u128(p.sig), p.e, false, DBL), DBL, 64);
     double v;
     std::memcpy(&v, &b, sizeof v);
     return v;

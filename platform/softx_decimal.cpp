@@ -19,7 +19,7 @@ namespace {
 // lead above LEAD_MAX it is 10^4940 or more, beyond the format's largest
 // (about 1.19 x 10^4932): infinity.  For one below LEAD_MIN it is under
 // 10^-4961, not half the smallest subnormal (about 3.6 x 10^-4951): zero.
-const long long LEAD_MAX = 4940, LEAD_MIN = -4960;
+constexpr long long LEAD_MAX = 4940, LEAD_MIN = -4960;
 
 // Upper bounds on the bits of 5^k and of an n-digit number (log2 5 and
 // log2 10 rounded up in the tenth decimal).
@@ -28,10 +28,10 @@ constexpr long long digit_bits(long long n) { return n * 3321928095LL / 10000000
 constexpr long long words(long long bits) { return (bits + 31) / 32; }
 constexpr long long larger(long long a, long long b) { return a > b ? a : b; }
 
-const long long MAX_DIGITS = static_cast<long long>(SOFTX_DECIMAL_DIGITS);
+constexpr long long MAX_DIGITS = static_cast<long long>(SOFTX_DECIMAL_DIGITS);
 // The quotient of the downward case: at least two bits more than the 64
 // kept, so that the rounding has its guard bit, and at most a word more.
-const int QUOTIENT_MIN = 66, QUOTIENT_MAX = QUOTIENT_MIN + 32;
+constexpr int QUOTIENT_MIN = 66, QUOTIENT_MAX = QUOTIENT_MIN + 32;
 
 // Upward: digits x 5^e with n digits and n + e <= LEAD_MAX, the largest.
 constexpr long long upward_bits()
@@ -44,11 +44,11 @@ constexpr long long upward_bits()
 // Downward: the divisor 5^k with k = n - lead up to MAX_DIGITS - LEAD_MIN;
 // the dividend has the divisor's bits and the quotient's, and one word more
 // once the division has normalized it.
-const long long DIVISOR_BITS = pow5_bits(MAX_DIGITS - LEAD_MIN);
-const long long DIVIDEND_WORDS = words(DIVISOR_BITS + QUOTIENT_MAX) + 1;
+constexpr long long DIVISOR_BITS = pow5_bits(MAX_DIGITS - LEAD_MIN);
+constexpr long long DIVIDEND_WORDS = words(DIVISOR_BITS + QUOTIENT_MAX) + 1;
 
 // 423 words: the 13,375 bits of 5^5760 and the quotient's 98, normalized.
-const long long CAPACITY = larger(larger(words(digit_bits(MAX_DIGITS)), words(upward_bits())), DIVIDEND_WORDS);
+constexpr long long CAPACITY = larger(larger(words(digit_bits(MAX_DIGITS)), words(upward_bits())), DIVIDEND_WORDS);
 static_assert(CAPACITY == DIVIDEND_WORDS, "the downward dividend is the largest integer");
 static_assert(CAPACITY == 423, "softx.h states the capacity");
 
@@ -153,7 +153,7 @@ u128 long_divide(big &u, big &v, bool &inexact)
 {
     if (v.n == 1) {  // one-word divisor: short division
         std::uint64_t d = v.w[0], r = 0;
-        u128 q = 0;
+        u128 q;
         for (int j = u.n; j-- > 0;) {
             std::uint64_t cur = r << 32 | u.w[j];
             q = q << 32 | u128(cur / d);
@@ -172,7 +172,7 @@ u128 long_divide(big &u, big &v, bool &inexact)
         u.w[u.n++] = 0;
     const int n = v.n, m = u.n - 1 - n;
     const std::uint64_t vtop = v.w[n - 1], vnext = v.w[n - 2];
-    u128 q = 0;
+    u128 q;
     for (int j = m; j >= 0; j--) {
         std::uint64_t top = std::uint64_t{u.w[j + n]} << 32 | u.w[j + n - 1];
         std::uint64_t qhat = top / vtop, rhat = top % vtop;
@@ -214,7 +214,7 @@ u128 long_divide(big &u, big &v, bool &inexact)
 softx round_top(bool neg, const big &a, int e)
 {
     int low = a.n > 4 ? a.n - 4 : 0;
-    u128 sig = 0;
+    u128 sig;
     for (int i = a.n; i-- > low;)
         sig = sig << 32 | u128(a.w[i]);
     return softx_round(neg, sig, e + 32 * low, any_word(a, 0, low));

@@ -12,8 +12,9 @@
 #include <cstdint>
 
 struct u128 {
-    std::uint64_t hi, lo;
-    constexpr u128(std::uint64_t v = 0) : hi(0), lo(v) {}
+    std::uint64_t hi, lo;  // zero unless given
+    constexpr u128() : hi(0), lo(0) {}
+    constexpr explicit u128(std::uint64_t v) : hi(0), lo(v) {}
     constexpr u128(std::uint64_t h, std::uint64_t l) : hi(h), lo(l) {}
 };
 
