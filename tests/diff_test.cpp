@@ -452,4 +452,29 @@ TEST(SoftExtended, DecimalConversionMatchesTheLibrary)
     }
 }
 
+// The conversion's largest integers and its bounds: the most digits it
+// takes at the greatest and the least leading power of ten it works at, one
+// past each, and strings longer than it takes (cut as the scanner cuts,
+// which random digits never notice).
+TEST(SoftExtended, DecimalConversionAtItsLimits)
+{
+    const std::string nines(SOFTX_DECIMAL_DIGITS, '9'), ones(SOFTX_DECIMAL_DIGITS, '1');
+    const long long most = static_cast<long long>(SOFTX_DECIMAL_DIGITS);
+    std::string longer;
+    for (int i = 0; i < 2000; i++)
+        longer += static_cast<char>('1' + rng() % 9);
+    const decimal_case cases[] = {
+        {nines, 4940 - most}, {nines, 4941 - most}, {ones, 4932 - most}, {ones, 4933 - most},
+        {nines, -4960 - most}, {nines, -4961 - most}, {ones, -4950 - most}, {ones, -4951 - most},
+        {"1", -4951}, {"36451", -4955}, {"18225", -4955}, {"18226", -4955},
+        {longer, -1000}, {longer, -2000}, {longer, -6000}, {longer, 2000}, {longer.substr(0, 801), -801},
+    };
+    for (const decimal_case &c : cases) {
+        std::string s = c.digits + "e" + std::to_string(c.exp10);
+        softx got = softx_from_decimal(c.digits.data(), c.digits.size(), c.exp10, false);
+        EXPECT_TRUE(same(got, sw(std::strtold(s.c_str(), nullptr))))
+            << c.digits.size() << " digits " << c.digits.substr(0, 20) << "... e" << c.exp10 << ": got " << show(got);
+    }
+}
+
 }  // namespace
