@@ -251,7 +251,7 @@ softx softx_div(softx a, softx b)
     std::uint64_t mid = div_128_64(ma - (whole != 0 ? mb : 0), 0, mb, r);
     std::uint64_t low = 0;
     for (int i = 0; i < 2; i++) {
-        std::uint64_t bit = (r >> 63) | (r << 1 >= mb ? 1 : 0);
+        std::uint64_t bit = (r >> 63) | ((r << 1) >= mb ? 1 : 0);
         r = (r << 1) - (bit != 0 ? mb : 0);
         low = low << 1 | bit;
     }

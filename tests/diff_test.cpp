@@ -455,7 +455,10 @@ TEST(SoftExtended, DecimalConversionMatchesTheLibrary)
 // The conversion's largest integers and its bounds: the most digits it
 // takes at the greatest and the least leading power of ten it works at, one
 // past each, and strings longer than it takes (cut as the scanner cuts,
-// which random digits never notice).
+// which random digits never notice).  And a quotient of more than 128 bits
+// (an integer part past 2^128 and a fraction), whose top bits were once
+// lost: the entry 1234567890123456789012345678901234567890.5 printed a
+// finite Vc in place of +INF.
 TEST(SoftExtended, DecimalConversionAtItsLimits)
 {
     const std::string nines(SOFTX_DECIMAL_DIGITS, '9'), ones(SOFTX_DECIMAL_DIGITS, '1');
@@ -468,6 +471,7 @@ TEST(SoftExtended, DecimalConversionAtItsLimits)
         {nines, -4960 - most}, {nines, -4961 - most}, {ones, -4950 - most}, {ones, -4951 - most},
         {"1", -4951}, {"36451", -4955}, {"18225", -4955}, {"18226", -4955},
         {longer, -1000}, {longer, -2000}, {longer, -6000}, {longer, 2000}, {longer.substr(0, 801), -801},
+        {"12345678901234567890123456789012345678905", -1}, {longer.substr(0, 300), -2},
     };
     for (const decimal_case &c : cases) {
         std::string s = c.digits + "e" + std::to_string(c.exp10);
