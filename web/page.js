@@ -18,9 +18,14 @@ const win = $('win'), screenEl = $('screen'), cursorEl = $('cursor'), keys = $('
 const title = new URL('biascalc.wasm', location.href).href.slice(0, 79);
 const record = location.hash === '#record';
 
+// The rows are lines of one preformatted text, so that its innerText is
+// theirs joined by line ends, empty rows included.
 const rowEls = [];
-for (let r = 0; r < ROWS; r++)
-  rowEls.push(screenEl.appendChild(document.createElement('div')));
+for (let r = 0; r < ROWS; r++) {
+  if (r > 0)
+    screenEl.append('\n');
+  rowEls.push(screenEl.appendChild(document.createElement('span')));
+}
 
 const escapes = { '<': '&lt;', '>': '&gt;', '&': '&amp;' };
 function rowHtml(cells) {
@@ -128,8 +133,13 @@ function start() {
     .catch(quit);
 }
 
+// The line input of the running program, if any; its echo is drawn in the
+// next frame.
 function typing() {
-  return run !== null && run.active ? run.input : null;
+  if (run === null || !run.active)
+    return null;
+  schedule();
+  return run.input;
 }
 
 keys.addEventListener('keydown', e => {
@@ -184,7 +194,7 @@ keys.addEventListener('paste', e => {
 });
 
 // A tap or click on the window brings the keyboard, unless it selected text.
-$('view').addEventListener('pointerup', () => {
+$('view').addEventListener('click', () => {
   if (String(getSelection()) === '')
     keys.focus();
 });
