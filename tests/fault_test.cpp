@@ -62,7 +62,7 @@ void write_all(int fd, const char *p, std::size_t n)
 void write_all(int fd, const std::string &s) { write_all(fd, s.data(), s.size()); }
 
 // Starts the program with in, out and err as its standard input, output and
-// error (-1: closed).  The tests open their own descriptors close-on-exec,
+// error (-1: closed).  The tests make their pipes and devices close-on-exec,
 // so that the program holds no other end of its pipes.
 pid_t start(int in, int out, int err)
 {
@@ -85,8 +85,6 @@ pid_t start(int in, int out, int err)
     return pid;
 }
 
-int open_cloexec(const char *path, int flags) { return open(path, flags | O_CLOEXEC); }
-
 // Runs the program with the input that feed writes and waits for its end.
 result run(input in, output out, const std::function<void(int)> &feed)
 {
@@ -96,13 +94,13 @@ result run(input in, output out, const std::function<void(int)> &feed)
     int inpipe[2], outpipe[2];
     EXPECT_EQ(pipe2(inpipe, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(outpipe, O_CLOEXEC), 0);
-    int infd = in == IN_PIPE ? inpipe[0] : in == IN_CLOSED ? -1 : open_cloexec("/", O_RDONLY | O_DIRECTORY);
+    int infd = in == IN_PIPE ? inpipe[0] : in == IN_CLOSED ? -1 : open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int outfd = -1;
     switch (out) {
     case OUT_FILE: outfd = fileno(outf); break;
-    case OUT_NULL: outfd = open_cloexec("/dev/null", O_WRONLY); break;
+    case OUT_NULL: outfd = open("/dev/null", O_WRONLY | O_CLOEXEC); break;
     case OUT_CLOSED: break;
-    case OUT_FULL: outfd = open_cloexec("/dev/full", O_WRONLY); break;
+    case OUT_FULL: outfd = open("/dev/full", O_WRONLY | O_CLOEXEC); break;
     case OUT_BROKEN_PIPE: outfd = outpipe[1]; break;
     }
     pid_t pid = start(infd, outfd, fileno(errf));
@@ -310,15 +308,13 @@ TEST(Faults, SignalsAtAReadEndTheProgram)
         kill(pid, fault == nullptr ? c.sig : SIGKILL);
         int status;
         waitpid(pid, &status, 0);
+        close(inpipe[1]);
+        close(outpipe[0]);
         if (fault != nullptr) {
-            close(inpipe[1]);
-            close(outpipe[0]);
             FAIL() << "waiting up to " << read_deadline_s << " s for " << quoted(c.waits_after) << " after typing "
                    << quoted(c.typed) << ": " << fault << " after " << quoted(seen);
         }
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "signal " << c.sig;
-        close(inpipe[1]);
-        close(outpipe[0]);
     }
 }
 
