@@ -15,10 +15,10 @@
 
 inline int feed_fd()
 {
-    static int fd = fileno(std::tmpfile());
-    if (fd < 0)
+    static std::FILE *f = std::tmpfile();
+    if (f == nullptr)
         std::abort();
-    return fd;
+    return fileno(f);
 }
 
 // Reads the input that the last feed gave again, from its start.
