@@ -29,7 +29,7 @@ cmake --build "$dir" >/dev/null
 # playwright-core, pinned; it drives the installed Chromium and downloads none.
 mkdir -p "$dir/node"
 cp "$root/web/package.json" "$root/web/package-lock.json" "$dir/node/"
-(cd "$dir/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+(cd "$dir/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
 
 node "$root/web/tests/term.test.mjs"
 SITE="$dir/web" NODE_DIR="$dir/node/node_modules" NATIVE="$native" LOCALE_DIR="$locale" \
