@@ -117,7 +117,8 @@ function start() {
       if (!me.active)
         return;
       if (record)
-        window.recorded.push(...bytes);
+        for (const b of bytes)
+          window.recorded.push(b);
       screen.write(bytes);
       if (run === me)
         schedule();

@@ -128,6 +128,11 @@ test('the worked example, cell for cell', async () => {
     [14, 15, '電'], [16, 22, '6'], [23, 9, '選']])
     assert.equal(await cellAt(page, row, col), ch, `row ${row} column ${col}`);
   await page.screenshot({ path: artifacts + '/first-cycle.png' });
+  // Other fonts, even ones whose glyphs are not half an em wide.
+  for (const font of ['VL Gothic', 'DejaVu Sans Mono', 'Noto Serif CJK JP', 'monospace']) {
+    await page.addStyleTag({ content: `#win { font-family: "${font}" !important; }` });
+    assert.deepEqual(await misplacedCells(page), [], font);
+  }
   await page.close();
 });
 
