@@ -76,17 +76,19 @@ async function prompt(page, text) {
   }, text.trimEnd(), { timeout: 5000 });
 }
 
-async function enter(page, entry, next) {
-  await page.keyboard.type(entry);
+// keyboard.type sends key events; insertText only the text, as a phone's
+// on-screen keyboard does.
+async function enter(page, entry, next, how = 'type') {
+  await page.keyboard[how](entry);
   await page.keyboard.press('Enter');
   if (next)
     await prompt(page, next);
 }
 
-async function firstCycleTyped(page) {
+async function firstCycleTyped(page, how) {
   for (const [e, next] of [['12', VC], ['999', 'ベース抵抗  (KΩ)？'], ['470', 'コレクタ抵抗(KΩ)？'],
     ['4.7', '電流増幅率       ？'], ['100', VBE], ['0.6', MENU]])
-    await enter(page, e, next);
+    await enter(page, e, next, how);
 }
 
 // The character whose cell starts at 1-based (row, col), found by where the
@@ -231,7 +233,8 @@ test('on a phone: the window fits, keeps its proportions, a tap brings the keybo
   await page.evaluate(() => document.activeElement.blur());
   await page.tap('#screen');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
-  await firstCycleTyped(page);
+  await firstCycleTyped(page, 'insertText');
+  assert.deepEqual(await rows(page), [...firstCycle, '', '']);
   assert.deepEqual(await misplacedCells(page), []);
   await page.screenshot({ path: artifacts + '/phone.png' });
   await page.close();
