@@ -71,8 +71,7 @@ function setTitle(t) {
 // The program is compiled once; each run is a fresh instance of it.
 let compiled = null;
 function instantiate(imports, done) {
-  compiled = compiled || fetch('biascalc.wasm').then(r => WebAssembly.compileStreaming
-    ? WebAssembly.compileStreaming(r) : r.arrayBuffer().then(b => WebAssembly.compile(b)));
+  compiled = compiled || fetch('biascalc.wasm').then(r => r.arrayBuffer()).then(b => WebAssembly.compile(b));
   compiled.then(m => WebAssembly.instantiate(m, imports).then(i => done(i, m)));
   return {};
 }
