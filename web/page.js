@@ -122,7 +122,7 @@ function start() {
       if (run === me)
         schedule();
     },
-    wouldWait: () => true,
+    wouldWait: () => true,  // a line's echo must follow the output before it
   };
   // Main is an async call, so that its return, after reads that waited,
   // still runs the exit handlers (the console's last flush) through exit().
@@ -142,7 +142,8 @@ function typing() {
   return run.input;
 }
 
-keys.addEventListener('keydown', e => {
+// Keys anywhere on the page: focus may have gone to the text selected.
+document.addEventListener('keydown', e => {
   const k = e.key, input = typing();
   const ctrl = e.ctrlKey || e.metaKey, letter = k.toLowerCase();
   if (e.isComposing || k === 'Unidentified' || k === 'Process')
@@ -186,7 +187,7 @@ keys.addEventListener('compositionend', e => {
     input.paste(e.data);
 });
 
-keys.addEventListener('paste', e => {
+document.addEventListener('paste', e => {
   e.preventDefault();
   const input = typing();
   if (input !== null)
