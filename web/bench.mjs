@@ -1,12 +1,15 @@
 // Benchmark of the web edition (figures, not a test):
 //  - batch cycles per second of the web build in node, output kept but not
-//    drawn, against the native software-extended build on the same batch;
+//    drawn, against the native software-extended build on the same batch
+//    from a file to /dev/null;
 //  - from the page's request to the first prompt drawn, served from
 //    127.0.0.1, in headless Chromium (a fresh cache each time);
 //  - from Enter to the next prompt drawn.
 // usage: node web/bench.mjs SITE NATIVE_SOFT LOCALE_DIR NODE_MODULES
 import { spawnSync } from 'node:child_process';
-import { resolve } from 'node:path';
+import { closeSync, mkdtempSync, openSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import { createRequire } from 'node:module';
 import { runBatch } from './tests/batch.mjs';
 import { circuits } from './tests/circuits.mjs';
@@ -15,23 +18,33 @@ import { serve, chromiumArgs } from './tests/serve.mjs';
 const [site, native, locale, nodeModules] = process.argv.slice(2).map(p => resolve(p));
 const median = a => [...a].sort((x, y) => x - y)[a.length >> 1];
 
-const CYCLES = 20000;
+const CYCLES = 100000;
 const batch = Buffer.from(circuits(CYCLES, 3));
-const best = async (n, f) => { let b = Infinity; for (let i = 0; i < n; i++) b = Math.min(b, await f()); return b; };
 
-let webOut;
-const web = await best(5, async () => {
+// The native program as a batch runs: from a file to /dev/null; once more
+// into a pipe, for its bytes.
+const file = join(mkdtempSync(join(tmpdir(), 'biascalc-')), 'batch');
+writeFileSync(file, batch);
+const env = { LOCPATH: locale, LC_ALL: 'ja_JP.SJIS' };
+function runNative() {
+  const stdio = [openSync(file, 'r'), openSync('/dev/null', 'w'), 'inherit'];
   const t = performance.now();
-  webOut = (await runBatch(site, batch)).out;
-  return (performance.now() - t) / 1000;
-});
-let nativeOut;
-const soft = await best(5, () => {
+  spawnSync(native, { stdio, env });
+  const s = (performance.now() - t) / 1000;
+  stdio.slice(0, 2).forEach(fd => closeSync(fd));
+  return s;
+}
+
+// Turn about, the best of each: a busy machine slows both alike.
+let web = Infinity, soft = Infinity, webOut;
+for (let i = 0; i < 7; i++) {
   const t = performance.now();
-  const r = spawnSync(native, { input: batch, env: { LOCPATH: locale, LC_ALL: 'ja_JP.SJIS' }, maxBuffer: 1 << 30 });
-  nativeOut = r.stdout;
-  return (performance.now() - t) / 1000;
-});
+  webOut = (await runBatch(site, batch)).out;  // kept, not drawn
+  web = Math.min(web, (performance.now() - t) / 1000);
+  soft = Math.min(soft, runNative());
+}
+webOut = Buffer.concat(webOut);
+const nativeOut = spawnSync(native, { input: batch, env, maxBuffer: 1 << 30 }).stdout;
 console.log(`batch of ${CYCLES} cycles (${webOut.length} bytes out, ${webOut.equals(nativeOut) ? 'the same' : 'DIFFERENT'} bytes)`);
 console.log(`  web build in node:       ${(CYCLES / web).toFixed(0)} cycles/s`);
 console.log(`  native soft extended:    ${(CYCLES / soft).toFixed(0)} cycles/s`);
