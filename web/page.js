@@ -8,7 +8,8 @@
 //    the run has ended, after which the window takes no more keys.
 //  - Typed keys, pastes (key by key) and a phone's on-screen keyboard reach
 //    the line input; Ctrl+C and Ctrl+Break end the run; the arrows, Page
-//    Up/Down, Home and End reach nothing.  "New run" starts afresh.
+//    Up/Down, Home and End reach nothing.  The title bar's button starts a
+//    new run.
 //  - With "#record" in the address, every byte the program writes is also
 //    kept in window.recorded (for tests).
 import { Screen, LineInput, ROWS } from './term.js';
