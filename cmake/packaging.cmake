@@ -13,7 +13,8 @@ collector: of supply voltage, collector voltage, base and collector
 resistors, current gain and base-emitter voltage, the one entered as 999
 is computed from the other five, followed by the collector and base
 currents.  A port of an old 16-bit console program that prints the same
-digits; Shift_JIS or UTF-8 after the locale.")
+digits.  It writes Shift_JIS in a Shift_JIS locale and UTF-8 in any
+other.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/")
@@ -21,6 +22,8 @@ set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/")
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME biascalc-${PROJECT_VERSION}-win64)
+  # biascalc.exe, README.md and LICENSE at the zip's root
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
