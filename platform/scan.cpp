@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -39,6 +40,14 @@ bool take_word(const char *w)
     return true;
 }
 
+// A conversion other than the two that the calculator asks for is a fault
+// of the program, not of the input: it must not pass as a refused entry.
+[[noreturn]] void unknown_conversion(const char *fmt)
+{
+    std::fprintf(stderr, "biascalc: con_scanf cannot convert \"%s\"\n", fmt);
+    std::abort();
+}
+
 int no_number()
 {
     con_drop_line();
@@ -52,6 +61,8 @@ int no_number()
 // 1e-50 to 1e39) has fewer than KEEP significant digits, so the reduced
 // string rounds exactly as the whole entry does.
 enum { KEEP = 768, EXP_LIMIT = 100000 };
+// The kept digits and the sticky one go to x_from_decimal whole.
+static_assert(KEEP + 1 <= X_DECIMAL_MAX, "x_from_decimal must take every digit kept");
 
 struct decimal {
     char digits[KEEP + 1];
@@ -113,7 +124,7 @@ int con_scanf(const char *fmt, float *v)
 {
     bool neg, had_sign;
     if (std::strcmp(fmt, "%f") != 0)
-        return 0;
+        unknown_conversion(fmt);
     if (!start_number(neg, had_sign))
         return EOF;
     if (had_sign) {
@@ -165,7 +176,7 @@ int con_scanf(const char *fmt, std::int16_t *v)
 {
     bool neg, had_sign;
     if (std::strcmp(fmt, "%d") != 0)
-        return 0;
+        unknown_conversion(fmt);
     if (!start_number(neg, had_sign))
         return EOF;
     int c = con_peek(0);
