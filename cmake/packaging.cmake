@@ -17,7 +17,6 @@ digits.  It writes Shift_JIS in a Shift_JIS locale and UTF-8 in any
 other.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
