@@ -25,7 +25,11 @@ std::string *sink = nullptr;
 bool on_terminal = false;
 bool typed_at_terminal = false;  // the input is typed there, and echoed
 int col = 1;                     // from 1; 81 once the 80th column is written
-bool plain = true;               // neither a terminal nor a sink: the fast path
+
+// What the fast path may fill of the buffer: all of it, or nothing where a
+// text must go the slow way (to a sink, or to a terminal).
+std::size_t cap = sizeof out;
+void set_cap() { cap = on_terminal || sink != nullptr ? 0 : sizeof out; }
 
 unsigned char in[1 << 16];
 bool ineof = false;
@@ -64,7 +68,7 @@ void start()
     cs = conio_open();
     on_terminal = conio_is_terminal(1);
     typed_at_terminal = on_terminal && conio_is_terminal(infd);
-    plain = !on_terminal && sink == nullptr;
+    set_cap();
     std::atexit(finish);
 }
 
@@ -152,9 +156,10 @@ enum argkind { ARG_NONE, ARG_CHAR, ARG_DOUBLE };
 // vector moves; src and dst have room for the last block's overrun.
 char *copy_blocks(char *dst, const char *src, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; i += 32)
-        std::memcpy(dst + i, src + i, 32);
-    return dst + n;
+    char *end = dst + n;
+    for (; dst < end; dst += 32, src += 32)
+        std::memcpy(dst, src, 32);
+    return end;
 }
 
 // Writes what the text's conversion makes of the argument into dst (room
@@ -242,7 +247,7 @@ void print_slow(const char *fmt, const compiled &t, argkind kind, int ch, double
 inline void print(const char *fmt, argkind kind, int ch, double v)
 {
     const compiled &t = lookup(fmt);
-    if (!plain || outlen + t.room > sizeof out) {
+    if (outlen + t.room > cap) {
         print_slow(fmt, t, kind, ch, v);
         return;
     }
@@ -328,7 +333,7 @@ void con_set_sink(std::string *s)
 {
     con_flush();
     sink = s;
-    plain = !on_terminal && sink == nullptr;
+    set_cap();
 }
 
 void con_set_charset(charset c)

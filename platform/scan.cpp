@@ -64,8 +64,10 @@ enum { KEEP = 768, EXP_LIMIT = 100000 };
 // The kept digits and the sticky one go to x_from_decimal whole.
 static_assert(KEEP + 1 <= X_DECIMAL_MAX, "x_from_decimal must take every digit kept");
 
+// The digits themselves go to a separate array, so that the rest stays in
+// registers while an entry is read.
 struct decimal {
-    char digits[KEEP + 1];
+    char *digits;             // room for KEEP + 1
     std::uint64_t first = 0;  // the first 19 kept digits as a number, for the fast path
     std::size_t n = 0;
     long long exp10 = 0;
@@ -91,7 +93,7 @@ void add_digit(decimal &d, int c, bool fraction)
         d.exp10++;
 }
 
-xf to_extended(decimal &d, bool neg, long long exp)
+xf to_extended(decimal d, bool neg, long long exp)
 {
     if (d.n == 0)
         return neg ? -x_from_u64(0) : x_from_u64(0);
@@ -137,7 +139,8 @@ int con_scanf(const char *fmt, float *v)
             return 1;
         }
     }
-    decimal d;
+    char digits[KEEP + 1];
+    decimal d = {digits};
     int c;
     while (is_digit(c = con_peek(0))) {
         add_digit(d, c, false);
