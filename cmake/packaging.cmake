@@ -44,8 +44,8 @@ else()
   endif()
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${arch})
   # The static program needs no other package; a shared one gets its
-  # libraries' packages from dpkg-shlibdeps.
-  if(BIASCALC_STATIC AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  # libraries' packages from dpkg-shlibdeps (Debian packages dpkg-dev file).
+  if(BIASCALC_LINKED_STATIC)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
     install(FILES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides
             DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME biascalc)
