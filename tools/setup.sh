@@ -60,9 +60,11 @@ for c in $commands; do
     command -v "${c%%:*}" >/dev/null 2>&1 || packages="$packages ${c#*:}"
 done
 
+# Installed: the status "ii" (or "hi", held); dpkg-query names no package
+# that it has never heard of.
 # shellcheck disable=SC2086  # the lists are meant to split into words
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' $packages 2>/dev/null |
-            awk '$2 == "ii" { printf " %s ", $1 }' || true)
+            awk '$2 ~ /^.i/ { printf " %s ", $1 }' || true)
 missing=
 for p in $packages; do
     case $installed in
@@ -91,7 +93,6 @@ else
 fi
 
 echo "tools/setup.sh: installing $missing"
-export DEBIAN_FRONTEND=noninteractive
 $as env DEBIAN_FRONTEND=noninteractive apt-get update
 # shellcheck disable=SC2086
 $as env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
