@@ -132,13 +132,18 @@ void restore_cp() { SetConsoleOutputCP(console_cp); }
 // The console's output code page stands for the locale: 932 is Shift_JIS.
 // A console on any other code page is switched to UTF-8 while the program
 // runs; redirected output follows the code page without switching it.
+// Without any console (every standard handle redirected) the ANSI code page
+// decides, so that files come out in the encoding of the system's other
+// tools.
 charset locale_charset()
 {
     console_cp = GetConsoleOutputCP();
+    if (console_cp == 0)
+        return GetACP() == 932 ? CS_SJIS : CS_UTF8;
     if (console_cp == 932)
         return CS_SJIS;
     DWORD mode;
-    if (console_cp != 0 && console_cp != CP_UTF8 && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+    if (console_cp != CP_UTF8 && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
         SetConsoleOutputCP(CP_UTF8);
         std::atexit(restore_cp);
     }
