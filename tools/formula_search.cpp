@@ -10,6 +10,11 @@
 // products wider than 53 bits), a tiny Rc or Rb behind a large Hfe (one float
 // step of Vc or Vcc becomes a visible step of Ic or Ib), wide magnitudes
 // (cancellation, results whose every float step changes the second decimal).
+// A wrong way that changes a stored result but no digit is tried again on
+// the circuit scaled by powers of two, which keeps every rounding and makes
+// the currents large; with -T the circuits are steered to results that lie
+// almost exactly halfway between two floats.  The search also counts the
+// floats whose printed Rb/Rc division rounds otherwise in double (none).
 //
 // Build (x86, where long double is the x87 format), from the top directory:
 //   g++ -std=c++17 -O2 -Wall -Wextra -ffp-contract=off -pthread -Iplatform tools/formula_search.cpp platform/render.cpp -o build/formula_search
@@ -29,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
