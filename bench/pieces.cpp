@@ -9,6 +9,7 @@
 
 #include "bias.h"
 #include "console.h"
+#include "feed.h"
 #include "render.h"
 #include "scan.h"
 
@@ -16,34 +17,24 @@ int biascalc_main();
 
 namespace {
 
-// An input file holding text n times; the console reads it from the start.
-struct input_file {
-    std::FILE *f;
-    input_file(const std::string &text, int n)
-    {
-        f = std::tmpfile();
-        for (int i = 0; i < n; i++)
-            std::fputs(text.c_str(), f);
-        std::fflush(f);
-    }
-    ~input_file() { std::fclose(f); }
-    void rewind()
-    {
-        lseek(fileno(f), 0, SEEK_SET);
-        con_set_input(fileno(f));
-    }
-};
+// Text n times as the console's whole input.
+void feed_repeated(const std::string &text, int n)
+{
+    std::string all;
+    for (int i = 0; i < n; i++)
+        all += text;
+    feed(all);
+}
 
 void scan_entry(benchmark::State &state)
 {
-    input_file in("4.7\n", 1 << 16);
-    in.rewind();
+    feed_repeated("4.7\n", 1 << 16);
     int left = 1 << 16;
     float v;
     for (auto _ : state) {
         if (left-- == 0) {
             state.PauseTiming();
-            in.rewind();
+            feed_again();
             left = (1 << 16) - 1;
             state.ResumeTiming();
         }
@@ -83,14 +74,14 @@ BENCHMARK(solve_into_sink);
 void whole_cycle(benchmark::State &state)
 {
     const int cycles = 1000;
-    input_file in("12\n999\n470\n4.7\n100\n0.6\n1\n", cycles);
+    feed_repeated("12\n999\n470\n4.7\n100\n0.6\n1\n", cycles);
     con_set_charset(CS_UTF8);
     std::fflush(stdout);
     int saved = dup(1);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     for (auto _ : state) {
-        in.rewind();
+        feed_again();
         biascalc_main();
     }
     con_flush();

@@ -145,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
-    // Then whatever remains, to the end: every call must make progress.
-    feed(data + 1, size - 1);
+    // Then the same input to the end: every call must make progress.
+    feed_again();
     for (;;) {
         float f;
         std::int16_t d;

@@ -21,13 +21,14 @@ charset conio_open()
     return locale_charset();
 }
 
-bool conio_cursor_moves()
+bool conio_is_terminal(int fd)
 {
 #ifdef _WIN32
-    return false;  // a Windows console moves its cursor by escapes only in a mode we do not set
+    (void)fd;
+    return false;  // a Windows console takes cursor escapes only in a mode we do not set
 #else
     const char *term = std::getenv("TERM");
-    return isatty(1) != 0 && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+    return isatty(fd) != 0 && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 #endif
 }
 

@@ -5,9 +5,10 @@
 // Promises:
 //  - conio_open() sets the device up, once, before the first byte goes out,
 //    and answers the charset that it shows (text.h).
-//  - conio_cursor_moves() answers whether the output is shown on a terminal
-//    that takes ECMA-48 cursor movement (a terminal whose TERM is not
-//    "dumb"), so that the console can put its cursor where the old one was.
+//  - conio_is_terminal(fd) answers whether fd is a terminal that takes
+//    ECMA-48 cursor movement (its TERM is not "dumb"): for the output, one
+//    where the console can put its cursor back where the old one was; for
+//    the input, one that echoes each typed line there.
 //  - conio_write(p, n) writes all n bytes, or ends the program at once with
 //    status 1 and one line on standard error.
 //  - conio_read(fd, buf, n) reads at most n bytes of input, waiting while
@@ -21,7 +22,7 @@
 #include "text.h"
 
 charset conio_open();
-bool conio_cursor_moves();
+bool conio_is_terminal(int fd);
 void conio_write(const char *p, std::size_t n);
 std::size_t conio_read(int fd, unsigned char *buf, std::size_t n);
 bool conio_would_wait(int fd);

@@ -8,14 +8,20 @@
 //    character argument, except a control character that the old console
 //    showed nothing for (ESC among them: a terminal would take it for the
 //    start of a control sequence); "%.2f" writes the double argument by
-//    render2 (render.h).
+//    render2 (render.h).  Each text is encoded once, at its first write, and
+//    known again by its content, wherever the caller keeps it.
+//  - On a terminal (conio.h) the console follows the old console's cursor:
+//    after each Greek letter (Ω, μ: two columns there, one or two on a
+//    terminal) it puts the cursor where the old console had it, by CHA
+//    (ESC [ n G), counting the columns since the last line end, that of a
+//    line typed at the terminal included.  Elsewhere not a byte is added.
 //  - Output is kept in one buffer and written when the buffer is full, before
 //    a read of input that would wait, and when the program ends.  At the end
 //    the cursor is left on a fresh row: a line end follows output that did
 //    not end in one.
 //  - A failed write ends the program at once with status 1 and one line on
 //    standard error.
-//  - con_peek(k), k < CON_LOOKAHEAD, is the k-th byte ahead of the input, or
+//  - con_peek(k) is the k-th byte ahead of the input, or
 //    -1 past its end; a read error counts as the end.  con_drop(n) consumes n
 //    bytes that con_peek has shown; con_drop_line consumes the input up to
 //    and including the next line end.  Any amount of input passes through a
@@ -27,8 +33,6 @@
 #include <string>
 
 #include "text.h"
-
-enum { CON_LOOKAHEAD = 4 };
 
 void con_printf(const char *text);
 void con_printf(const char *fmt, int ch);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -39,6 +40,14 @@ bool take_word(const char *w)
     return true;
 }
 
+// A conversion other than the two that the calculator asks for is a fault
+// of the program, not of the input: it must not pass as a refused entry.
+[[noreturn]] void unknown_conversion(const char *fmt)
+{
+    std::fprintf(stderr, "biascalc: con_scanf cannot convert \"%s\"\n", fmt);
+    std::abort();
+}
+
 int no_number()
 {
     con_drop_line();
@@ -52,9 +61,13 @@ int no_number()
 // 1e-50 to 1e39) has fewer than KEEP significant digits, so the reduced
 // string rounds exactly as the whole entry does.
 enum { KEEP = 768, EXP_LIMIT = 100000 };
+// The kept digits and the sticky one go to x_from_decimal whole.
+static_assert(KEEP + 1 <= X_DECIMAL_MAX, "x_from_decimal must take every digit kept");
 
+// The digits themselves go to a separate array, so that the rest stays in
+// registers while an entry is read.
 struct decimal {
-    char digits[KEEP + 1];
+    char *digits;             // room for KEEP + 1
     std::uint64_t first = 0;  // the first 19 kept digits as a number, for the fast path
     std::size_t n = 0;
     long long exp10 = 0;
@@ -80,7 +93,7 @@ void add_digit(decimal &d, int c, bool fraction)
         d.exp10++;
 }
 
-xf to_extended(decimal &d, bool neg, long long exp)
+xf to_extended(decimal d, bool neg, long long exp)
 {
     if (d.n == 0)
         return neg ? -x_from_u64(0) : x_from_u64(0);
@@ -113,7 +126,7 @@ int con_scanf(const char *fmt, float *v)
 {
     bool neg, had_sign;
     if (std::strcmp(fmt, "%f") != 0)
-        return 0;
+        unknown_conversion(fmt);
     if (!start_number(neg, had_sign))
         return EOF;
     if (had_sign) {
@@ -126,7 +139,8 @@ int con_scanf(const char *fmt, float *v)
             return 1;
         }
     }
-    decimal d;
+    char digits[KEEP + 1];
+    decimal d = {digits};
     int c;
     while (is_digit(c = con_peek(0))) {
         add_digit(d, c, false);
@@ -165,7 +179,7 @@ int con_scanf(const char *fmt, std::int16_t *v)
 {
     bool neg, had_sign;
     if (std::strcmp(fmt, "%d") != 0)
-        return 0;
+        unknown_conversion(fmt);
     if (!start_number(neg, had_sign))
         return EOF;
     int c = con_peek(0);

@@ -15,6 +15,8 @@
 //  - Result: 1 when a number was stored; EOF at the end of input before a
 //    number began; 0 when no number starts there (no digit where one must
 //    be): the variable is unchanged and the rest of that line is dropped.
+//  - Any other format is a fault of the caller: a line on standard error and
+//    the program aborts.
 #ifndef BIASCALC_SCAN_H
 #define BIASCALC_SCAN_H
 

@@ -60,8 +60,6 @@ std::uint16_t kuten(int r, int c)
     return static_cast<std::uint16_t>(lead << 8 | trail);
 }
 
-bool is_greek(std::uint32_t cp) { return cp >= 0x0391 && cp <= 0x03C9; }
-
 // The Shift_JIS code of cp (one byte below 0x100), or -1.
 int sjis_of(std::uint32_t cp)
 {
@@ -86,19 +84,22 @@ int sjis_of(std::uint32_t cp)
     return -1;
 }
 
-// Decodes one UTF-8 character of the (well-formed) text at s.
-std::uint32_t next_cp(const unsigned char *&s, const unsigned char *end)
+}  // namespace
+
+std::uint32_t next_char(const char *&s, const char *end)
 {
-    std::uint32_t c = *s++;
+    std::uint32_t c = static_cast<unsigned char>(*s++);
     int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
     if (more != 0)
         c &= 0x3Fu >> more;
     for (; more > 0 && s < end; more--)
-        c = c << 6 | (*s++ & 0x3Fu);
+        c = c << 6 | (static_cast<unsigned char>(*s++) & 0x3Fu);
     return c;
 }
 
-}  // namespace
+int old_columns(std::uint32_t cp) { return cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F) ? 1 : 2; }
+
+bool is_greek(std::uint32_t cp) { return cp >= 0x0391 && cp <= 0x03C9; }
 
 bool is_sjis_name(const char *codeset)
 {
@@ -131,13 +132,18 @@ void restore_cp() { SetConsoleOutputCP(console_cp); }
 // The console's output code page stands for the locale: 932 is Shift_JIS.
 // A console on any other code page is switched to UTF-8 while the program
 // runs; redirected output follows the code page without switching it.
+// Without any console (every standard handle redirected) the ANSI code page
+// decides, so that files come out in the encoding of the system's other
+// tools.
 charset locale_charset()
 {
     console_cp = GetConsoleOutputCP();
+    if (console_cp == 0)
+        return GetACP() == 932 ? CS_SJIS : CS_UTF8;
     if (console_cp == 932)
         return CS_SJIS;
     DWORD mode;
-    if (console_cp != 0 && console_cp != CP_UTF8 && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+    if (console_cp != CP_UTF8 && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
         SetConsoleOutputCP(CP_UTF8);
         std::atexit(restore_cp);
     }
@@ -153,14 +159,14 @@ charset locale_charset()
 
 bool encode(const char *text, std::size_t len, charset cs, std::string &out)
 {
-    const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
-    const unsigned char *end = s + len;
+    const char *s = text;
+    const char *end = s + len;
     bool ok = true;
     while (s < end) {
-        const unsigned char *start = s;
-        std::uint32_t cp = next_cp(s, end);
+        const char *start = s;
+        std::uint32_t cp = next_char(s, end);
         if (cs == CS_UTF8) {
-            out.append(reinterpret_cast<const char *>(start), static_cast<std::size_t>(s - start));
+            out.append(start, static_cast<std::size_t>(s - start));
             if (is_greek(cp))
                 out += ' ';
             continue;

@@ -14,6 +14,7 @@
 #define BIASCALC_TEXT_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 enum charset { CS_UTF8, CS_SJIS };
@@ -21,5 +22,16 @@ enum charset { CS_UTF8, CS_SJIS };
 charset locale_charset();
 bool is_sjis_name(const char *codeset);
 bool encode(const char *text, std::size_t len, charset cs, std::string &out);
+
+// For following the old console's cursor:
+//  - next_char() decodes the character of a (well-formed UTF-8) text at s
+//    and moves s past it;
+//  - old_columns() is the columns that the old console gives a printable
+//    character: one for ASCII and the half-width katakana, two for the rest;
+//  - is_greek() tells the Greek letters, which take two columns there but
+//    one on many terminals.
+std::uint32_t next_char(const char *&s, const char *end);
+int old_columns(std::uint32_t cp);
+bool is_greek(std::uint32_t cp);
 
 #endif

@@ -4,7 +4,8 @@
 // Promises: xf is that format, with + - * / and the comparisons; every
 // operation on two xf values is rounded once to it; x_widen and x_from_u64
 // are exact; x_to_f32 and x_to_f64 round once, directly from the extended
-// value; x_from_decimal rounds a decimal once.  Exceptions stay masked: a
+// value; x_from_decimal rounds a decimal of at most X_DECIMAL_MAX digits
+// once.  Exceptions stay masked: a
 // zero divisor gives an infinity, an invalid operation the x87 default NaN
 // (sign bit set).
 //
@@ -20,6 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+// The most digits that x_from_decimal takes.
+enum { X_DECIMAL_MAX = 800 };
 
 #if !defined(BIASCALC_SOFT_EXTENDED) && LDBL_MANT_DIG != 64
 #define BIASCALC_SOFT_EXTENDED 1
@@ -42,7 +46,7 @@ inline std::uint64_t x_to_u64_even(xf v) { return static_cast<std::uint64_t>(std
 // correctly rounding strtold.
 inline xf x_from_decimal(const char *digits, std::size_t n, long long exp10, bool neg)
 {
-    char s[1024];
+    char s[X_DECIMAL_MAX + 32];  // and a sign, "e" and the exponent
     int len = std::snprintf(s, sizeof s, "%s%.*se%lld", neg ? "-" : "", static_cast<int>(n), digits, exp10);
     return len > 0 && static_cast<std::size_t>(len) < sizeof s ? std::strtold(s, nullptr) : 0;
 }
@@ -83,17 +87,20 @@ inline xf x_from_decimal(const char *digits, std::size_t n, long long exp10, boo
 
 // 10^k: exact up to 10^27 (5^27 < 2^64); beyond that each further factor of
 // ten rounds, which only magnitudes past the float range need.
+struct x_pow10_table {
+    xf p[28];
+    x_pow10_table()
+    {
+        p[0] = x_from_u64(1);
+        for (int i = 1; i < 28; i++)
+            p[i] = p[i - 1] * x_from_u64(10);
+    }
+};
+inline const x_pow10_table x_pow10s;  // built once, before main
+
 inline xf x_pow10(int k)
 {
-    static xf table[28];
-    static bool ready = false;
-    if (!ready) {
-        table[0] = x_from_u64(1);
-        for (int i = 1; i < 28; i++)
-            table[i] = table[i - 1] * x_from_u64(10);
-        ready = true;
-    }
-    xf p = table[k < 27 ? k : 27];
+    xf p = x_pow10s.p[k < 27 ? k : 27];
     for (int i = 27; i < k; i++)
         p = p * x_from_u64(10);
     return p;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -60,14 +61,28 @@ void write_all(int fd, const char *p, std::size_t n)
 
 void write_all(int fd, const std::string &s) { write_all(fd, s.data(), s.size()); }
 
-void exec_child()
+// Starts the program with in, out and err as its standard input, output and
+// error (-1: closed).  The tests make their pipes and devices close-on-exec,
+// so that the program holds no other end of its pipes.
+pid_t start(int in, int out, int err)
 {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGHUP, SIG_DFL);
-    std::signal(SIGPIPE, SIG_DFL);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    execl(BIASCALC, "biascalc", static_cast<char *>(nullptr));
-    _exit(127);
+    pid_t pid = fork();
+    if (pid == 0) {
+        const int fds[3] = {in, out, err};
+        for (int k = 0; k < 3; k++) {
+            if (fds[k] < 0)
+                close(k);
+            else
+                dup2(fds[k], k);
+        }
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGHUP, SIG_DFL);
+        std::signal(SIGPIPE, SIG_DFL);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        execl(BIASCALC, "biascalc", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return pid;
 }
 
 // Runs the program with the input that feed writes and waits for its end.
@@ -77,30 +92,22 @@ result run(input in, output out, const std::function<void(int)> &feed)
     std::FILE *outf = std::tmpfile();
     std::FILE *errf = std::tmpfile();
     int inpipe[2], outpipe[2];
-    EXPECT_EQ(pipe(inpipe), 0);
-    EXPECT_EQ(pipe(outpipe), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (in == IN_PIPE)
-            dup2(inpipe[0], 0);
-        else if (in == IN_CLOSED)
-            close(0);
-        else
-            dup2(open("/", O_RDONLY | O_DIRECTORY), 0);
-        switch (out) {
-        case OUT_FILE: dup2(fileno(outf), 1); break;
-        case OUT_NULL: dup2(open("/dev/null", O_WRONLY), 1); break;
-        case OUT_CLOSED: close(1); break;
-        case OUT_FULL: dup2(open("/dev/full", O_WRONLY), 1); break;
-        case OUT_BROKEN_PIPE: dup2(outpipe[1], 1); break;
-        }
-        dup2(fileno(errf), 2);
-        close(inpipe[0]);
-        close(inpipe[1]);
-        close(outpipe[0]);
-        close(outpipe[1]);
-        exec_child();
+    EXPECT_EQ(pipe2(inpipe, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(outpipe, O_CLOEXEC), 0);
+    int infd = in == IN_PIPE ? inpipe[0] : in == IN_CLOSED ? -1 : open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int outfd = -1;
+    switch (out) {
+    case OUT_FILE: outfd = fileno(outf); break;
+    case OUT_NULL: outfd = open("/dev/null", O_WRONLY | O_CLOEXEC); break;
+    case OUT_CLOSED: break;
+    case OUT_FULL: outfd = open("/dev/full", O_WRONLY | O_CLOEXEC); break;
+    case OUT_BROKEN_PIPE: outfd = outpipe[1]; break;
     }
+    pid_t pid = start(infd, outfd, fileno(errf));
+    if (in == IN_DIRECTORY)
+        close(infd);
+    if (out == OUT_NULL || out == OUT_FULL)
+        close(outfd);
     close(inpipe[0]);
     close(outpipe[0]);  // no reader: the program's first write breaks the pipe
     close(outpipe[1]);
@@ -242,6 +249,39 @@ TEST(Faults, InputClosedOrUnreadable)
     }
 }
 
+// Reads fd into seen until seen ends in what.  Answers nullptr, or why it
+// stopped short: the output ended, or nothing came for read_deadline_s
+// seconds (a program that never shows its prompt fails here, not at the
+// suite's timeout).
+const int read_deadline_s = 5;
+const char *read_until(int fd, const char *what, std::string &seen)
+{
+    const std::size_t n = std::strlen(what);
+    while (seen.size() < n || seen.compare(seen.size() - n, n, what) != 0) {
+        struct pollfd p = {fd, POLLIN, 0};
+        int ready = poll(&p, 1, read_deadline_s * 1000);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            return "nothing more came";
+        char buf[4096];
+        ssize_t got = read(fd, buf, sizeof buf);
+        if (got <= 0)
+            return "its output ended";
+        seen.append(buf, static_cast<std::size_t>(got));
+    }
+    return nullptr;
+}
+
+// s in quotes, its line ends shown as \n.
+std::string quoted(const std::string &s)
+{
+    std::string q = "\"";
+    for (char ch : s)
+        q += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+    return q + "\"";
+}
+
 // Ctrl+C and a hang-up while the program waits for an entry or a selection.
 TEST(Faults, SignalsAtAReadEndTheProgram)
 {
@@ -257,34 +297,24 @@ TEST(Faults, SignalsAtAReadEndTheProgram)
     };
     for (const auto &c : cases) {
         int inpipe[2], outpipe[2];
-        ASSERT_EQ(pipe(inpipe), 0);
-        ASSERT_EQ(pipe(outpipe), 0);
-        pid_t pid = fork();
-        if (pid == 0) {
-            dup2(inpipe[0], 0);
-            dup2(outpipe[1], 1);
-            close(inpipe[1]);
-            close(outpipe[0]);
-            exec_child();
-        }
+        ASSERT_EQ(pipe2(inpipe, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(outpipe, O_CLOEXEC), 0);
+        pid_t pid = start(inpipe[0], outpipe[1], 2);
         close(inpipe[0]);
         close(outpipe[1]);
         write_all(inpipe[1], c.typed);
         std::string seen;
-        char buf[4096];
-        ssize_t n;
-        while (seen.size() < std::strlen(c.waits_after) ||
-               seen.compare(seen.size() - std::strlen(c.waits_after), std::string::npos, c.waits_after) != 0) {
-            n = read(outpipe[0], buf, sizeof buf);
-            ASSERT_GT(n, 0) << seen;
-            seen.append(buf, static_cast<std::size_t>(n));
-        }
-        kill(pid, c.sig);
+        const char *fault = read_until(outpipe[0], c.waits_after, seen);
+        kill(pid, fault == nullptr ? c.sig : SIGKILL);
         int status;
         waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "signal " << c.sig;
         close(inpipe[1]);
         close(outpipe[0]);
+        if (fault != nullptr) {
+            FAIL() << "waiting up to " << read_deadline_s << " s for " << quoted(c.waits_after) << " after typing "
+                   << quoted(c.typed) << ": " << fault << " after " << quoted(seen);
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "signal " << c.sig;
     }
 }
 

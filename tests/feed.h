@@ -1,24 +1,54 @@
-// Feeding the console's input from a string, for the conversion tests.
+// Feeding the console's input from memory, for the tests, the fuzz targets
+// and the benchmarks.  One file serves the whole run, rewritten by each
+// feed, so that every read goes through the console's real input buffer and
+// a fuzz input costs no new file.
 #ifndef BIASCALC_TEST_FEED_H
 #define BIASCALC_TEST_FEED_H
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "console.h"
 
-// Makes s the whole of the console's input.
-inline void feed(const std::string &s)
+inline int feed_fd()
 {
-    static std::FILE *f = nullptr;
-    if (f != nullptr)
-        std::fclose(f);
-    f = std::tmpfile();
-    std::fwrite(s.data(), 1, s.size(), f);
-    std::fflush(f);
-    std::rewind(f);
-    con_set_input(fileno(f));
+    static std::FILE *f = std::tmpfile();
+    if (f == nullptr)
+        std::abort();
+    return fileno(f);
 }
+
+// Reads the input that the last feed gave again, from its start.
+inline void feed_again()
+{
+    if (lseek(feed_fd(), 0, SEEK_SET) != 0)
+        std::abort();
+    con_set_input(feed_fd());
+}
+
+// Makes the n bytes at p the whole of the console's input.  Written over the
+// old input and then cut to length: half the cost of emptying the file first.
+inline void feed(const void *p, std::size_t n)
+{
+    int fd = feed_fd();
+    const char *b = static_cast<const char *>(p);
+    if (lseek(fd, 0, SEEK_SET) != 0)
+        std::abort();
+    for (std::size_t done = 0; done < n;) {
+        auto w = write(fd, b + done, static_cast<unsigned>(n - done));
+        if (w <= 0)
+            std::abort();
+        done += static_cast<std::size_t>(w);
+    }
+    if (ftruncate(fd, static_cast<long>(n)) != 0)
+        std::abort();
+    feed_again();
+}
+
+inline void feed(const std::string &s) { feed(s.data(), s.size()); }
 
 // What is left unread.
 inline std::string rest()

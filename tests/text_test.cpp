@@ -2,11 +2,10 @@
 // Shift_JIS and, with the blanks added for narrow letters, in UTF-8.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstring>
-#include <cwchar>
 #include <string>
 
+#include "columns.h"
 #include "text.h"
 
 namespace {
@@ -49,49 +48,6 @@ const tcase texts[] = {
     {"     ベース電流は　  %.2fμＡ　\n", 32, 27},  // base current
 };
 
-// Columns on the Shift_JIS console: one per one-byte character, two per
-// lead and trail byte pair; line ends take none.
-std::size_t sjis_columns(const std::string &b)
-{
-    std::size_t cols = 0;
-    for (std::size_t i = 0; i < b.size(); i++) {
-        unsigned char c = static_cast<unsigned char>(b[i]);
-        if (c == '\n')
-            continue;
-        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-            i++;
-            cols += 2;
-        } else {
-            cols += 1;
-        }
-    }
-    return cols;
-}
-
-#ifndef _WIN32  // wcwidth is POSIX
-// Columns on a UTF-8 terminal, as the C library's wcwidth counts them.
-std::size_t utf8_columns(const std::string &u)
-{
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    std::size_t cols = 0;
-    std::mbstate_t st{};
-    const char *p = u.data();
-    const char *end = p + u.size();
-    while (p < end) {
-        wchar_t w;
-        std::size_t n = std::mbrtowc(&w, p, static_cast<std::size_t>(end - p), &st);
-        EXPECT_TRUE(n != 0 && n <= 4) << u;
-        if (n == 0 || n > 4)
-            return 0;
-        if (w != L'\n')
-            cols += static_cast<std::size_t>(wcwidth(w));
-        p += n;
-    }
-    return cols;
-}
-
-#endif
-
 std::size_t number_columns(const char *text) { return std::strstr(text, "%.2f") ? 4 : 0; }
 
 TEST(Texts, ShiftJisBytesAndColumns)
@@ -104,16 +60,17 @@ TEST(Texts, ShiftJisBytesAndColumns)
     }
 }
 
-#ifndef _WIN32
+// On a terminal that draws the Greek letters one column wide.
 TEST(Texts, Utf8KeepsTheColumns)
 {
     for (const tcase &t : texts) {
         std::string u;
         encode(t.text, std::strlen(t.text), CS_UTF8, u);
-        EXPECT_EQ(utf8_columns(u) - number_columns(t.text), t.columns) << u;
+        bool bad = false;
+        EXPECT_EQ(utf8_columns(u, ambiguous::narrow, &bad) - number_columns(t.text), t.columns) << u;
+        EXPECT_FALSE(bad) << u;
     }
 }
-#endif
 
 std::string hex(const std::string &b)
 {

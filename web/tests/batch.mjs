@@ -1,0 +1,36 @@
+// Runs the web build's program in node on a whole input at once, as a batch
+// from a file: no window, no echo; answers its exit status and the bytes it
+// wrote, write by write.  The program is compiled once, as the page does.
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+
+const compiled = {};
+process.setMaxListeners(0);  // each instance adds its own handlers
+
+export async function runBatch(site, input) {
+  const createBiascalc = createRequire(import.meta.url)(site + '/biascalc.js');
+  const out = [];  // copies of what each write gave
+  let pos = 0, ended;
+  const done = new Promise(resolve => { ended = resolve; });
+  const conio = {
+    take(dst) {
+      const n = Math.min(dst.length, input.length - pos);
+      dst.set(input.subarray(pos, pos + n));
+      pos += n;
+      return n;
+    },
+    wait: () => Promise.resolve(),
+    write(bytes) { out.push(bytes.slice()); },
+    wouldWait: () => pos >= input.length,
+  };
+  compiled[site] = compiled[site] || WebAssembly.compile(readFileSync(site + '/biascalc.wasm'));
+  const module = await compiled[site];
+  const instantiateWasm = (imports, done) => {
+    WebAssembly.instantiate(module, imports).then(i => done(i, module));
+    return {};
+  };
+  const m = await createBiascalc({ conio, instantiateWasm, onExit: ended, quit: () => {} });
+  m.ccall('main', 'number', [], [], { async: true }).then(status => m._exit(status)).catch(() => {});
+  const status = await done;
+  return { status, out };
+}

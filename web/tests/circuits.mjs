@@ -1,0 +1,37 @@
+// A batch of random circuits as typed at the prompts, the same for a seed:
+// ordinary values, the solve marker in one or more places, zeros, huge and
+// tiny magnitudes, infinities, and refused entries (negative, zero gain, a
+// word) each followed by an accepted one; each cycle answered 1 to go on,
+// the last 999.
+export function circuits(count, seed = 1) {
+  let s = seed >>> 0;
+  const rnd = () => (s = (Math.imul(s, 1664525) + 1013904223) >>> 0) / 2 ** 32;
+  const pick = a => a[Math.floor(rnd() * a.length)];
+  const value = zeroOk => {
+    const r = rnd();
+    if (r < 0.25)
+      return '999';
+    if (r < 0.32)
+      return pick(['+INF', '1e39', '1e-40', '3.625', '0.875', '.5', '1e3', '999.5', '2.625e-2',
+        ...(zeroOk ? ['0', '-0'] : [])]);
+    const v = (rnd() * 10 ** Math.floor(rnd() * 6)).toFixed(Math.floor(rnd() * 4));
+    return zeroOk || Number(v) > 0 ? v : '0.65';
+  };
+  const lines = [];
+  for (let i = 0; i < count; i++) {
+    const entries = [];
+    for (let q = 0; q < 6; q++) {
+      const zeroOk = q < 4;
+      if (rnd() < 0.06)
+        entries.push(pick(['-1', '-0.25', '-INF', '+NAN', ...(zeroOk ? [] : ['0', '-0'])]));
+      if (rnd() < 0.02) {  // a word drops the rest of its line
+        entries.push('x');
+        lines.push(entries.splice(0).join(' '));
+      }
+      entries.push(value(zeroOk));
+    }
+    lines.push(rnd() < 0.5 ? entries.join(' ') : entries.join('\n'));
+    lines.push(i + 1 < count ? '1' : '999');
+  }
+  return lines.join('\n') + '\n';
+}
