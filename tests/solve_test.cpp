@@ -71,7 +71,7 @@ const scase cases[] = {
     {{999, 0.550259f, 0.043f, 3163, 700, 0.5495f}, "Vcc 39082.28 Ic 12.36 Ib 17.65"},
     // Each formula's precision, narrowing and grouping; the circuits come
     // from tools/formula_search, the comments say what the wrong way prints.
-    // Vc in double: Rc 999.04 (from Vc just above Vbe)
+    // Vc in double: Rc 999.04 (Vc lands next to Vbe, and Rc divides by Vbe - Vc)
     {{38.01993f, 999, 0.1956614f, 999, 9.923864f, 0.5835478f}, "Vc 0.58 Rc 998.96 Ic 0.04 Ib 3.78"},
     // Rb in double, or printed unnarrowed: 110532.24
     {{6.000008f, 6, 999, 0.00008f, 2000, 0.4f}, "Rb 110532.25 Ic 0.10 Ib 0.05"},
@@ -81,7 +81,7 @@ const scase cases[] = {
     {{137.68274f, 0.9665732f, 7.790116f, 0.04344695f, 999, 0.32010627f}, "Hfe 37919.11 Ic 3146.74 Ib 82.99"},
     // Vbe in double: Ib 110.75
     {{70.44268f, 1.7483406f, 0.08159898f, 1.5481247f, 400.63498f, 999}, "Vbe 1.74 Ic 44.37 Ib 110.76"},
-    // Ic in double, or unnarrowed: 13.67 (Vcc - Vc times 1000 is wider than a double)
+    // Ic in double, or unnarrowed: 13.67 (Vcc - Vc is wider than a double)
     {{9.238902f, 0.000000004083238f, 38.59605f, 0.6756053f, 674.7115f, 0.3280171f}, "Ic 13.68 Ib -8.50"},
     // Vcc read unnarrowed by Ic: 77.18
     {{999, 5, 4, 7, 63, 0.1f}, "Vcc 545.22 Ic 77.17 Ib 1225.00"},
