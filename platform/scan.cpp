@@ -139,6 +139,7 @@ int con_scanf(const char *fmt, float *v)
             return 1;
         }
     }
+    // cppcheck-suppress unassignedVariable ; written through d.digits
     char digits[KEEP + 1];
     decimal d = {digits};
     int c;

@@ -89,7 +89,7 @@ inline xf x_from_decimal(const char *digits, std::size_t n, long long exp10, boo
 // ten rounds, which only magnitudes past the float range need.
 struct x_pow10_table {
     xf p[28];
-    x_pow10_table()
+    x_pow10_table() noexcept
     {
         p[0] = x_from_u64(1);
         for (int i = 1; i < 28; i++)

@@ -69,6 +69,52 @@ const scase cases[] = {
     // in double precision these would print 936.98 and 39082.27
     {{12, 0.587837f, 0.001f, 4.7f, 100, 0.5869f}, "Ic 2.43 Ib 936.99"},
     {{999, 0.550259f, 0.043f, 3163, 700, 0.5495f}, "Vcc 39082.28 Ic 12.36 Ib 17.65"},
+    // Each formula's precision, narrowing and grouping; the circuits come
+    // from tools/formula_search, the comments say what the wrong way prints.
+    // Vc in double: Rc 999.04 (Vc lands next to Vbe, and Rc divides by Vbe - Vc)
+    {{38.01993f, 999, 0.1956614f, 999, 9.923864f, 0.5835478f}, "Vc 0.58 Rc 998.96 Ic 0.04 Ib 3.78"},
+    // Rb in double, or printed unnarrowed: 110532.24
+    {{6.000008f, 6, 999, 0.00008f, 2000, 0.4f}, "Rb 110532.25 Ic 0.10 Ib 0.05"},
+    // Rc in double: Ic 10080001.00; Rc read unnarrowed: Ic 10080000.00
+    {{3.0000011f, 3, 2, 999, 7000000, 0.12f}, "Rc 0.00 Ic 10079999.00 Ib 1440.00"},
+    // Hfe in double, or printed unnarrowed: 37919.12
+    {{137.68274f, 0.9665732f, 7.790116f, 0.04344695f, 999, 0.32010627f}, "Hfe 37919.11 Ic 3146.74 Ib 82.99"},
+    // Vbe in double: Ib 110.75
+    {{70.44268f, 1.7483406f, 0.08159898f, 1.5481247f, 400.63498f, 999}, "Vbe 1.74 Ic 44.37 Ib 110.76"},
+    // Ic in double, or unnarrowed: 13.67 (Vcc - Vc is wider than a double)
+    {{9.238902f, 0.000000004083238f, 38.59605f, 0.6756053f, 674.7115f, 0.3280171f}, "Ic 13.68 Ib -8.50"},
+    // Vcc read unnarrowed by Ic: 77.18
+    {{999, 5, 4, 7, 63, 0.1f}, "Vcc 545.22 Ic 77.17 Ib 1225.00"},
+    // Vc read unnarrowed by Ib: 9.38
+    {{3, 999, 6, 5, 50, 0.6f}, "Vc 0.66 Ic 0.47 Ib 9.37"},
+    // Rb read unnarrowed by Ib: 9.38
+    {{4, 1, 999, 8, 40, 0.92f}, "Rb 8.53 Ic 0.38 Ib 9.37"},
+    // Rc read unnarrowed by Ic: 25.08
+    {{6, 4, 8, 999, 59, 0.6f}, "Rc 0.08 Ic 25.07 Ib 425.00"},
+    // Hfe read unnarrowed by Vbe: Ib 873500.00
+    {{98000, 6240, 6, 6, 999, 999}, "Hfe 17.51 Vbe 999.00 Ic 15293.33 Ib 873499.94"},
+    // Vbe read unnarrowed by Ib: 0.62
+    {{2, 1, 9, 20, 80, 999}, "Vbe 0.99 Ic 0.05 Ib 0.63"},
+    // Vc printed unnarrowed: 0.53
+    {{3, 999, 9, 9, 99, 0.5f}, "Vc 0.52 Ic 0.28 Ib 2.78"},
+    // Rb line divided in float, or printed unnarrowed: 64.57
+    {{5, 1, 999, 9, 41, 0.3f}, "Rb 64.58 Ic 0.44 Ib 10.84"},
+    // Rc line divided in float, or printed unnarrowed: 0.08
+    {{4, 1, 4, 999, 200, 0.2f}, "Rc 0.07 Ic 40.00 Ib 200.00"},
+    // Vbe printed unnarrowed: 5.00
+    {{8, 5, 4, 30, 80, 999}, "Vbe 4.99 Ic 0.10 Ib 1.25"},
+    // Ib unnarrowed: 84.37
+    {{19, 6, 64, 3, 35, 0.6f}, "Ic 4.33 Ib 84.38"},
+    // Ic as (Vcc - Vc) (1000 / Rc), or unnarrowed: 0.06
+    {{3.4f, 0.1f, 56, 60, 82, 999}, "Vbe 0.06 Ic 0.05 Ib 0.67"},
+    // Ic as ((Vcc - Vc) / Rc) 1000, or unnarrowed: 31.57
+    {{85, 999, 10, 2, 15, 0.8f}, "Vc 21.85 Ic 31.58 Ib 2105.00"},
+    // Regrouping a product of three floats, (Vc Rc) Hfe or (Rc Hfe) Vbe, never
+    // changes a result: the product of two floats is exact in the 64-bit
+    // significand, so every grouping rounds the same exact product once.
+    // The Rb and Rc lines divided in double never differ: no float divided by
+    // 1000 rounds otherwise through the extended format (all 2^23 significands
+    // tried).
     // only an exact 999 marks; for a resistor only the entry 999
     {{12, 998, 470, 4.7f, 100, 0.6f}, "Ic -209.79 Ib 2122.13"},
     {{12, 6, 999000, 4.7f, 100, 0.6f}, "Ic 1.28 Ib 0.01"},

@@ -1,0 +1,47 @@
+#!/bin/sh
+# Renders each manual page with man -l (groff, every warning on) and checks
+# it with mandoc's lint; fails on any message.  Then checks that the page's
+# example session is what the program really shows for those entries.
+#
+# usage: tests/man.sh BIASCALC PAGE...
+set -u
+bin=$1; shift
+command -v man >/dev/null 2>&1 || { echo "the manual page test needs man (Debian packages man-db groff-base)"; exit 1; }
+command -v mandoc >/dev/null 2>&1 || { echo "the manual page test needs mandoc (Debian package mandoc)"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+
+# The screen of the example: the program's output with each entry typed
+# after its prompt and the Enter that ends it; blanks at a line's end, which
+# no screen shows, left out.
+entries="12 999 470 4.7 100 0.6 999"
+# shellcheck disable=SC2086  # one entry a line
+printf '%s\n' $entries | LC_ALL=C.UTF-8 ${RUN:-} "$bin" |
+    awk -v entries="$entries" '
+        BEGIN { n = split(entries, e, " "); i = 1 }
+        { line = $0
+          while ((p = index(line, "？ ")) > 0) {
+              print substr(line, 1, p + length("？ ") - 1) e[i++]; line = substr(line, p + length("？ "))
+          }
+          print line }
+        END { print e[i] }' | sed 's/ *$//' > "$work/screen"
+
+for page; do
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$page" > "$work/out" 2> "$work/err"
+    rc=$?
+    if [ $rc -ne 0 ] || [ -s "$work/err" ] || ! grep -q '^BIASCALC(1)' "$work/out"; then
+        echo "== man -l $page: status $rc"; cat "$work/err"; status=1
+    fi
+    if ! mandoc -T lint -W warning "$page" > "$work/lint" 2>&1; then
+        echo "== mandoc -T lint $page"; cat "$work/lint"; status=1
+    fi
+    case $page in *.gz) continue ;; esac
+    sed -n '/^\.EX$/,/^\.EE$/p' "$page" | sed -n '2,/^\.EE$/p' | sed '$d' |
+        sed 's/\\-/-/g' > "$work/example"
+    if ! cmp -s "$work/screen" "$work/example"; then
+        echo "== the example session of $page is not what the program shows:"
+        diff "$work/screen" "$work/example"; status=1
+    fi
+done
+exit $status

@@ -1,0 +1,116 @@
+#!/bin/sh
+# tools/setup.sh against stand-ins for dpkg-query, apt-get and sudo, so that
+# nothing is installed: which packages it takes as missing, the apt-get
+# lines it runs as root and through sudo, and the line it prints and its
+# status 1 for a user who can do neither.  Then the real dpkg-query: on a
+# machine set up by it, it finds nothing missing.
+#
+# usage: tests/setup_test.sh SOURCE_DIR
+set -u
+src=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+cp "$src/tools/setup.sh" "$work/setup.sh"
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+# A bin folder with the few commands that the script and the stand-ins use:
+# dpkg-query answers every package installed but those in $work/missing;
+# apt-get and sudo write their arguments to $work/log.
+bin=$work/bin
+mkdir "$bin"
+for c in sh awk id env cat grep dirname true; do
+    for d in /usr/bin /bin; do [ -x "$d/$c" ] && { ln -s "$d/$c" "$bin/$c"; break; }; done
+done
+for c in g++ cmake make git node npm; do printf '#!/bin/sh\n' > "$bin/$c"; done
+cat > "$bin/dpkg-query" <<'END'
+#!/bin/sh
+shift 2  # -W -f=FORMAT
+for p; do grep -qx "$p" "$(dirname "$0")/../missing" || echo "$p ii "; done
+END
+cat > "$bin/apt-get" <<'END'
+#!/bin/sh
+echo "apt-get $* ($DEBIAN_FRONTEND)" >> "$(dirname "$0")/../log"
+END
+chmod 755 "$bin"/*
+touch "$work/missing" "$work/log"
+chmod 666 "$work/log"
+
+run() {  # run [as nobody] ARGS...: the script's output in $work/out, status in $rc
+    if [ "${1:-}" = nobody ]; then
+        shift
+        setpriv --reuid=nobody --regid=nogroup --clear-groups \
+            env PATH="$bin" sh "$work/setup.sh" "$@" > "$work/out" 2>&1
+    else
+        env PATH="$bin" sh "$work/setup.sh" "$@" > "$work/out" 2>&1
+    fi
+    rc=$?
+}
+expect() {  # expect STATUS TEXT: the status, and TEXT (grep -F) in the output
+    [ "$rc" = "$1" ] || fail "$case: status $rc, expected $1"
+    [ -z "$2" ] || grep -qF -- "$2" "$work/out" || { fail "$case: no '$2' in:"; cat "$work/out"; }
+}
+line='apt-get update && apt-get install -y --no-install-recommends'
+
+case="everything present"
+run; expect 0 ""
+[ -s "$work/out" ] && fail "$case: said $(cat "$work/out")"
+
+case="dry run, two missing"
+printf 'libgtest-dev\nlintian\n' > "$work/missing"
+run -n; expect 0 "$line libgtest-dev lintian"
+[ -s "$work/log" ] && fail "$case: ran apt-get"
+
+case="ci adds the analysis tools"
+printf 'valgrind\n' > "$work/missing"
+run -n; expect 0 ""
+[ -s "$work/out" ] && fail "$case: without ci, valgrind is not asked for"
+run -n ci; expect 0 "$line valgrind"
+
+case="a command missing: its Debian package"
+rm "$bin/node"
+printf 'nodejs\n' > "$work/missing"
+run -n; expect 0 "$line nodejs"
+printf '#!/bin/sh\n' > "$bin/node"; chmod 755 "$bin/node"
+
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
+    case="root runs apt-get"
+    printf 'libgtest-dev\n' > "$work/missing"
+    : > "$work/log"
+    run; expect 0 ""
+    printf 'apt-get update (noninteractive)\napt-get install -y --no-install-recommends libgtest-dev (noninteractive)\n' > "$work/want"
+    cmp -s "$work/want" "$work/log" || { fail "$case: apt-get ran as:"; cat "$work/log"; }
+
+    case="a user without sudo"
+    : > "$work/log"
+    run nobody; expect 1 "  $line libgtest-dev"
+    [ -s "$work/log" ] && fail "$case: ran apt-get"
+
+    case="a user with sudo"
+    cat > "$bin/sudo" <<'END'
+#!/bin/sh
+echo "sudo $1" >> "$(dirname "$0")/../log"
+[ "$1" = -n ] && shift
+exec "$@"
+END
+    chmod 755 "$bin/sudo"
+    run nobody; expect 0 ""
+    if ! grep -q '^sudo -n$' "$work/log" ||
+       ! grep -qx 'apt-get install -y --no-install-recommends libgtest-dev (noninteractive)' "$work/log"; then
+        fail "$case: sudo and apt-get ran as:"; cat "$work/log"
+    fi
+
+    case="a user whose sudo asks for a password"
+    printf '#!/bin/sh\nexit 1\n' > "$bin/sudo"
+    : > "$work/log"
+    run nobody; expect 1 "  $line libgtest-dev"
+else
+    echo "(not root, or no setpriv: the root, sudo and no-sudo cases are not run)"
+fi
+
+case="this machine"
+"$src/tools/setup.sh" -n > "$work/out" 2>&1; rc=$?
+expect 0 ""
+[ -s "$work/out" ] && fail "$case: missing packages: $(cat "$work/out") (run tools/setup.sh)"
+exit $status
