@@ -78,6 +78,8 @@ inline float x_to_f32(xf v) { return softx_to_f32(v.v); }
 inline double x_to_f64(xf v) { return softx_to_f64(v.v); }
 inline std::uint64_t x_to_u64_even(xf v) { return softx_to_u64_even(v.v); }
 
+static_assert(X_DECIMAL_MAX <= SOFTX_DECIMAL_DIGITS, "the software conversion must take every digit");
+
 inline xf x_from_decimal(const char *digits, std::size_t n, long long exp10, bool neg)
 {
     return {softx_from_decimal(digits, n, exp10, neg)};
