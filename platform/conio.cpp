@@ -2,15 +2,20 @@
 #include "conio.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <poll.h>
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include <link.h>
 #endif
 
 charset conio_open()
@@ -31,6 +36,59 @@ bool conio_is_terminal(int fd)
     return isatty(fd) != 0 && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 #endif
 }
+
+#if defined(_WIN32)
+bool conio_read_only(const void *p, std::size_t n)
+{
+    // A read-only region of the program's own image (not of a library,
+    // which could be unloaded and its addresses reused).
+    MEMORY_BASIC_INFORMATION m;
+    if (VirtualQuery(p, &m, sizeof m) == 0)
+        return false;
+    auto at = reinterpret_cast<std::uintptr_t>(p);
+    auto end = reinterpret_cast<std::uintptr_t>(m.BaseAddress) + m.RegionSize;
+    return m.Type == MEM_IMAGE && m.AllocationBase == GetModuleHandleW(nullptr) &&
+           (m.Protect == PAGE_READONLY || m.Protect == PAGE_EXECUTE_READ) && n <= end - at;
+}
+#elif defined(__linux__)
+namespace {
+
+// The program's segments that are loaded without write access.
+struct span {
+    std::uintptr_t lo, hi;
+};
+span read_only[16];
+int read_only_count = -1;
+
+int collect(struct dl_phdr_info *info, std::size_t, void *)
+{
+    for (int i = 0; i < info->dlpi_phnum && read_only_count < 16; i++) {
+        const auto &ph = info->dlpi_phdr[i];
+        if (ph.p_type == PT_LOAD && (ph.p_flags & PF_W) == 0) {
+            std::uintptr_t lo = info->dlpi_addr + ph.p_vaddr;
+            read_only[read_only_count++] = {lo, lo + ph.p_memsz};
+        }
+    }
+    return 1;  // the first object is the program itself: libraries may be unloaded
+}
+
+}  // namespace
+
+bool conio_read_only(const void *p, std::size_t n)
+{
+    if (read_only_count < 0) {
+        read_only_count = 0;
+        dl_iterate_phdr(collect, nullptr);
+    }
+    auto at = reinterpret_cast<std::uintptr_t>(p);
+    for (int i = 0; i < read_only_count; i++)
+        if (at >= read_only[i].lo && at < read_only[i].hi && n <= read_only[i].hi - at)
+            return true;
+    return false;
+}
+#else
+bool conio_read_only(const void *, std::size_t) { return false; }
+#endif
 
 void conio_write(const char *p, std::size_t n)
 {

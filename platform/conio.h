@@ -11,6 +11,9 @@
 //    the input, one that echoes each typed line there.
 //  - conio_write(p, n) writes all n bytes, or ends the program at once with
 //    status 1 and one line on standard error.
+//  - conio_read_only(p, n) answers whether the n bytes at p lie in the
+//    program's own read-only image, where its literal texts are: nothing
+//    can change them while it runs.  False wherever that cannot be told.
 //  - conio_read(fd, buf, n) reads at most n bytes of input, waiting while
 //    none is there; it answers how many, or 0 at the end of the input or on
 //    an error.  conio_would_wait(fd) answers whether it would wait now.
@@ -23,6 +26,7 @@
 
 charset conio_open();
 bool conio_is_terminal(int fd);
+bool conio_read_only(const void *p, std::size_t n);
 void conio_write(const char *p, std::size_t n);
 std::size_t conio_read(int fd, unsigned char *buf, std::size_t n);
 bool conio_would_wait(int fd);

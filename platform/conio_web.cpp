@@ -42,6 +42,12 @@ bool conio_is_terminal(int)
     return false;
 }
 
+// Linear memory is all writable: every text is compared.
+bool conio_read_only(const void *, std::size_t)
+{
+    return false;
+}
+
 void conio_write(const char *p, std::size_t n)
 {
     web_write(p, n);

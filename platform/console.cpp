@@ -76,6 +76,7 @@ void start()
 // ('c' for "%c", 'f' for "%.2f", 0 for none) and the bytes after it.
 struct compiled {
     const char *fmt = nullptr;  // where the caller keeps the text
+    bool constant = false;      // there, in the program's read-only image
     std::string text;           // what it held: the text is known by this
     std::string head, tail;     // each padded with 32 bytes, to be read in whole blocks
     std::size_t hl = 0, tl = 0;
@@ -84,8 +85,9 @@ struct compiled {
 };
 
 // The calculator's texts are constant literals, so a text is looked for at
-// its address, and known there by its content: a caller that writes another
-// text from the same buffer gets that text encoded afresh.
+// its address.  A literal there cannot change; any other text is known by
+// its content: a caller that writes another text into the same buffer gets
+// that text encoded afresh.
 compiled texts[128];
 
 void compile(compiled &t, const char *fmt)
@@ -106,6 +108,7 @@ void compile(compiled &t, const char *fmt)
         rest = pct + 4;
     }
     t.fmt = fmt;
+    t.constant = conio_read_only(fmt, static_cast<std::size_t>(end - fmt) + 1);
     t.text.assign(fmt, end);
     t.head.clear();
     t.tail.clear();
@@ -129,7 +132,7 @@ const compiled &lookup(const char *fmt)
         if (t.fmt == fmt) {
             // strcmp stops at the first difference: it reads no further
             // into the caller's text than that text goes.
-            if (std::strcmp(fmt, t.text.c_str()) != 0)
+            if (!t.constant && std::strcmp(fmt, t.text.c_str()) != 0)
                 compile(t, fmt);
             return t;
         }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "conio.h"
 #include "console.h"
 
 namespace {
@@ -53,6 +54,22 @@ TEST(Console, MoreTextsThanTheCacheHolds)
                 con_printf(t);
     });
     EXPECT_EQ(out, want);
+}
+
+// Only the program's own read-only data is taken as unchanging; every
+// buffer a caller can write is compared.  (Told on Linux and Windows.)
+TEST(Console, LiteralsAreReadOnlyBuffersAreNot)
+{
+    static char in_data[8] = "data";
+    char on_stack[8] = "stack";
+    std::string on_heap(40, 'h');
+    const char *literal = "     ベース抵抗  (KΩ)？ ";
+#if defined(__linux__) || defined(_WIN32)
+    EXPECT_TRUE(conio_read_only(literal, std::strlen(literal) + 1));
+#endif
+    EXPECT_FALSE(conio_read_only(in_data, sizeof in_data));
+    EXPECT_FALSE(conio_read_only(on_stack, sizeof on_stack));
+    EXPECT_FALSE(conio_read_only(on_heap.c_str(), on_heap.size() + 1));
 }
 
 }  // namespace
