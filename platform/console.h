@@ -9,7 +9,9 @@
 //    showed nothing for (ESC among them: a terminal would take it for the
 //    start of a control sequence); "%.2f" writes the double argument by
 //    render2 (render.h).  Each text is encoded once, at its first write, and
-//    known again by its content, wherever the caller keeps it.
+//    found again at its address: a literal of the program's read-only image
+//    as it stands, any other text only while its content is the same, so
+//    that a buffer written again with another text writes that text.
 //  - On a terminal (conio.h) the console follows the old console's cursor:
 //    after each Greek letter (Ω, μ: two columns there, one or two on a
 //    terminal) it puts the cursor where the old console had it, by CHA
