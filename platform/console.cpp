@@ -76,11 +76,11 @@ void start()
 // ('c' for "%c", 'f' for "%.2f", 0 for none) and the bytes after it.
 struct compiled {
     const char *fmt = nullptr;  // where the caller keeps the text
-    bool constant = false;      // there, in the program's read-only image
     std::string text;           // what it held: the text is known by this
     std::string head, tail;     // each padded with 32 bytes, to be read in whole blocks
     std::size_t hl = 0, tl = 0;
-    std::size_t room = 0;  // what a write of it may take of the buffer
+    std::size_t room = 0;    // what a write of it may take of the buffer
+    bool constant = false;   // kept in the program's read-only image
     char conv = 0;
 };
 
