@@ -28,7 +28,7 @@ tmux x11-utils xfonts-encodings
 g++-aarch64-linux-gnu qemu-user
 g++-mingw-w64-x86-64 wine64
 emscripten node-acorn chromium fonts-noto-cjk
-xvfb xterm xdotool fonts-vlgothic
+xvfb xterm xdotool fontconfig fonts-vlgothic
 man-db groff-base mandoc
 lintian
 "
@@ -43,7 +43,7 @@ lintian
 # g++-aarch64-linux-gnu qemu-user     the ARM64 suite
 # g++-mingw-w64-x86-64 wine64         the Windows suite
 # emscripten node-acorn chromium fonts-noto-cjk  the web build and its tests
-# xvfb xterm xdotool fonts-vlgothic   the wide-character terminal test
+# xvfb xterm xdotool fontconfig fonts-vlgothic  the wide-character terminal test
 # man-db groff-base mandoc  the manual page check
 # lintian                   the check of the .deb
 if [ -n "$with_ci" ]; then
