@@ -79,6 +79,7 @@ struct compiled {
     std::string text;           // what it held: the text is known by this
     std::string head, tail;     // each padded with 32 bytes, to be read in whole blocks
     std::size_t hl = 0, tl = 0;
+    std::size_t text_hl = 0, text_rest = 0;  // in text: where the conversion starts, where it ends
     std::size_t room = 0;    // what a write of it may take of the buffer
     bool constant = false;   // kept in the program's read-only image
     char conv = 0;
@@ -108,11 +109,13 @@ void compile(compiled &t, const char *fmt)
         rest = pct + 4;
     }
     t.fmt = fmt;
+    t.text_hl = static_cast<std::size_t>(head_end - fmt);
+    t.text_rest = static_cast<std::size_t>(rest - fmt);
     t.constant = conio_read_only(fmt, static_cast<std::size_t>(end - fmt) + 1);
     t.text.assign(fmt, end);
     t.head.clear();
     t.tail.clear();
-    encode(fmt, static_cast<std::size_t>(head_end - fmt), cs, t.head);
+    encode(fmt, t.text_hl, cs, t.head);
     encode(rest, static_cast<std::size_t>(end - rest), cs, t.tail);
     t.hl = t.head.size();
     t.tl = t.tail.size();
@@ -224,7 +227,7 @@ void put_moving(const char *p, std::size_t n)
     }
 }
 
-void print_slow(const char *fmt, const compiled &t, argkind kind, int ch, double v)
+void print_slow(const compiled &t, argkind kind, int ch, double v)
 {
     char num[RENDER2_MAX];
     std::size_t numlen = convert(t, kind, ch, v, num);
@@ -234,15 +237,10 @@ void print_slow(const char *fmt, const compiled &t, argkind kind, int ch, double
         put(t.tail.data(), t.tl);
         return;
     }
-    const char *pct = t.conv != 0 ? std::strchr(fmt, '%') : nullptr;
-    std::size_t hl = pct != nullptr ? static_cast<std::size_t>(pct - fmt) : t.text.size();
-    put_moving(fmt, hl);
+    put_moving(t.text.data(), t.text_hl);
     put(num, numlen);
     advance_over(num, numlen);
-    if (pct != nullptr) {
-        const char *rest = pct + (t.conv == 'c' ? 2 : 4);
-        put_moving(rest, static_cast<std::size_t>(fmt + t.text.size() - rest));
-    }
+    put_moving(t.text.data() + t.text_rest, t.text.size() - t.text_rest);
 }
 
 // The one way a text goes out.  The usual case goes straight into the
@@ -251,7 +249,7 @@ inline void print(const char *fmt, argkind kind, int ch, double v)
 {
     const compiled &t = lookup(fmt);
     if (outlen + t.room > cap) {
-        print_slow(fmt, t, kind, ch, v);
+        print_slow(t, kind, ch, v);
         return;
     }
     char *p = copy_blocks(out + outlen, t.head.data(), t.hl);
