@@ -4,7 +4,9 @@
 #   cycles per second, file to /dev/null;
 #   through a pipe, against cat moving the same output bytes the same way;
 #   instructions per cycle (callgrind, 10,000 cycles);
-#   start-up of a one-cycle run against a static C program printing a line.
+#   start-up of a one-cycle run against a static C program printing a line,
+#   for the program as built by default (linked dynamically, as the .deb's)
+#   and for the static single file (-DBIASCALC_STATIC=ON).
 # Then the pieces, with Google Benchmark.
 #
 # usage: bench/run.sh
@@ -13,6 +15,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBIASCALC_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j >/dev/null
+static=$root/build-bench-static
+cmake -S "$root" -B "$static" -DCMAKE_BUILD_TYPE=Release -DBIASCALC_STATIC=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$static" -j --target biascalc >/dev/null
 bin=$build/biascalc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,6 +43,7 @@ to_null() { "$bin" < "$work/batch" > /dev/null; }
 through_pipe() { "$bin" < "$work/batch" | cat > /dev/null; }
 cat_pipe() { cat "$work/out" | cat > /dev/null; }
 one_cycle() { for ((i = 0; i < 200; i++)); do "$bin" < "$work/one" > /dev/null; done; }
+one_cycle_static() { for ((i = 0; i < 200; i++)); do "$static/biascalc" < "$work/one" > /dev/null; done; }
 hello() { for ((i = 0; i < 200; i++)); do "$build/bench/hello_static" > /dev/null; done; }
 
 "$bin" < "$work/batch" > "$work/out"
@@ -45,18 +51,20 @@ t_null=$(time_of 5 to_null)
 t_pipe=$(time_of 5 through_pipe)
 t_cat=$(time_of 5 cat_pipe)
 t_one=$(time_of 5 one_cycle)
+t_one_static=$(time_of 5 one_cycle_static)
 t_hello=$(time_of 5 hello)
 ir=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin" < "$work/batch10k" 2>&1 >/dev/null |
      sed -n 's/.*refs: *//p' | tr -d ,)
 
-awk -v tn="$t_null" -v tp="$t_pipe" -v tc="$t_cat" -v to="$t_one" -v th="$t_hello" -v ir="$ir" \
-    -v bytes="$(wc -c < "$work/out")" 'BEGIN {
-    cps = 1000000 / (tn / 1e6); pr = tp / tc; ipc = ir / 10000; su = to / th
+awk -v tn="$t_null" -v tp="$t_pipe" -v tc="$t_cat" -v to="$t_one" -v ts="$t_one_static" -v th="$t_hello" \
+    -v ir="$ir" -v bytes="$(wc -c < "$work/out")" 'BEGIN {
+    cps = 1000000 / (tn / 1e6); pr = tp / tc; ipc = ir / 10000; su = to / th; ss = ts / th
     printf "| measure | measured | target | met |\n|---|---|---|---|\n"
     printf "| cycles per second, file to /dev/null | %.0f | >= 1,000,000 | %s |\n", cps, (cps >= 1e6 ? "yes" : "no")
     printf "| through a pipe, time / cat'"'"'s time (%.0f MB out) | %.2f | <= 2.00 | %s |\n", bytes / 1e6, pr, (pr <= 2 ? "yes" : "no")
     printf "| instructions per cycle (callgrind, 10,000 cycles) | %.0f | <= 2,500 | %s |\n", ipc, (ipc <= 2500 ? "yes" : "no")
-    printf "| start-up, one cycle / static C hello | %.2f | <= 1.50 | %s |\n", su, (su <= 1.5 ? "yes" : "no")
+    printf "| start-up, one cycle / static C hello, dynamic program (%.0f us) | %.2f | <= 1.50 | %s |\n", to / 200, su, (su <= 1.5 ? "yes" : "no")
+    printf "| start-up, one cycle / static C hello, static program (%.0f us) | %.2f | <= 1.50 | %s |\n", ts / 200, ss, (ss <= 1.5 ? "yes" : "no")
 }'
 echo
 "$build/bench/pieces" --benchmark_min_time=0.2 2>/dev/null | sed -n '/^Benchmark/,$p'

@@ -36,8 +36,8 @@ endif()
 # path, their sources being recorded relative to the source and build trees
 # (in the debug info, from which the build id is made; the installed program
 # is stripped of the rest), so that two builds of the same sources in two
-# places give the same bytes; and the C library checks the calls whose
-# buffer sizes the compiler knows (_FORTIFY_SOURCE, which needs the
+# places give the same bytes; and on Linux the C library checks the calls
+# whose buffer sizes the compiler knows (_FORTIFY_SOURCE, which needs the
 # optimiser).  For the program and every library it is linked from, once all
 # are defined.
 function(biascalc_package_flags target)
@@ -48,8 +48,11 @@ function(biascalc_package_flags target)
   endif()
   set_target_properties(${target} PROPERTIES BIASCALC_PACKAGE_FLAGS ON)
   target_compile_options(${target} PRIVATE
-    -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.
-    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_compile_options(${target} PRIVATE
+      $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+  endif()
   get_target_property(libs ${target} LINK_LIBRARIES)
   foreach(lib ${libs})
     if(TARGET ${lib})
