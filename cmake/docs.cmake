@@ -53,8 +53,10 @@ if(WIN32)
       set(out ${BIASCALC_DOC_DIR}/biascalc-${lang}.html)
     endif()
     if(BIASCALC_MANDOC)
-      # The page's language, for the browser's choice of fonts.
-      set(make_html "'${BIASCALC_MANDOC}' -T html '${in}' | sed 's/^<html>$/<html lang=\"${lang}\">/' > '${out}'")
+      # The page's language, for the browser's choice of fonts; and no line
+      # break inside a bold term such as -INF, which a browser would break
+      # after its minus sign.
+      set(make_html "'${BIASCALC_MANDOC}' -T html '${in}' > '${out}.tmp' && sed -e 's/^<html>$/<html lang=\"${lang}\">/' -e 's|^  </style>$|    b { white-space: nowrap; }\\n  </style>|' '${out}.tmp' > '${out}' && rm '${out}.tmp'")
     else()
       set(make_html "echo 'the manual in HTML needs mandoc (Debian package mandoc)'; exit 1")
     endif()
