@@ -40,14 +40,6 @@ bool take_word(const char *w)
     return true;
 }
 
-// A conversion other than the two that the calculator asks for is a fault
-// of the program, not of the input: it must not pass as a refused entry.
-[[noreturn]] void unknown_conversion(const char *fmt)
-{
-    std::fprintf(stderr, "biascalc: con_scanf cannot convert \"%s\"\n", fmt);
-    std::abort();
-}
-
 int no_number()
 {
     con_drop_line();
@@ -122,11 +114,9 @@ xf to_extended(decimal d, bool neg, long long exp)
 
 }  // namespace
 
-int con_scanf(const char *fmt, float *v)
+int con_scanf(con_scan_format<float>, float *v)
 {
     bool neg, had_sign;
-    if (std::strcmp(fmt, "%f") != 0)
-        unknown_conversion(fmt);
     if (!start_number(neg, had_sign))
         return EOF;
     if (had_sign) {
@@ -176,11 +166,9 @@ int con_scanf(const char *fmt, float *v)
     return 1;
 }
 
-int con_scanf(const char *fmt, std::int16_t *v)
+int con_scanf(con_scan_format<std::int16_t>, std::int16_t *v)
 {
     bool neg, had_sign;
-    if (std::strcmp(fmt, "%d") != 0)
-        unknown_conversion(fmt);
     if (!start_number(neg, had_sign))
         return EOF;
     int c = con_peek(0);
