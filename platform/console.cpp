@@ -26,6 +26,11 @@ bool on_terminal = false;
 bool typed_at_terminal = false;  // the input is typed there, and echoed
 int col = 1;                     // from 1; 81 once the 80th column is written
 
+// Whether a text may go straight into the buffer: once the console is set
+// up, and neither to a sink nor to a terminal.
+bool direct = false;
+void set_direct() { direct = started && sink == nullptr && !on_terminal; }
+
 unsigned char in[1 << 16];
 static_assert(CON_PEEK_MAX < sizeof in, "the buffer holds what con_peek may look at");
 bool ineof = false;
@@ -65,6 +70,7 @@ void start()
     cs = conio_open();
     on_terminal = conio_is_terminal(1);
     typed_at_terminal = on_terminal && conio_is_terminal(infd);
+    set_direct();
     std::atexit(finish);
 }
 
@@ -185,9 +191,8 @@ void fill(std::size_t k)
     }
 }
 
-}  // namespace
-
-void con_write(const con_text &t, int ch, double v)
+// Any other way: at the first text, to a sink, or on a terminal.
+void write_slowly(const con_text &t, int ch, double v)
 {
     start();
     const con_form &f = t.form[cs];
@@ -200,6 +205,36 @@ void con_write(const con_text &t, int ch, double v)
     put(f.bytes, f.at);
     put(num, numlen);
     put(f.bytes + f.at, f.len - f.at);
+}
+
+// A text with its conversion, in the usual way: the conversion's output over
+// what follows its place in the form just copied, and the rest after it.
+// Kept out of con_write, whose plain texts then need no registers saved: a
+// third of the console's cost.
+__attribute__((noinline)) void write_converted(const con_form &f, con_conv conv, int ch, double v)
+{
+    char *p = out + outlen + f.at;
+    std::size_t n = convert(conv, ch, v, p);
+    std::memcpy(p + n, f.bytes + f.at, f.len - f.at);
+    outlen += f.len + n;
+}
+
+}  // namespace
+
+// The usual way, with room in the buffer for any text and number: the whole
+// form copied at once (its length known when compiled: a few moves).
+void con_write(const con_text &t, int ch, double v)
+{
+    if (!direct || outlen > sizeof out - (std::size_t{CON_TEXT_MAX} + RENDER2_MAX)) {
+        write_slowly(t, ch, v);
+        return;
+    }
+    const con_form &f = t.form[cs];
+    std::memcpy(out + outlen, f.bytes, CON_TEXT_MAX);
+    if (t.conv == CONV_NONE)
+        outlen += f.len;
+    else
+        write_converted(f, t.conv, ch, v);
 }
 
 void con_flush()
@@ -250,6 +285,7 @@ void con_set_sink(std::string *s)
 {
     con_flush();
     sink = s;
+    set_direct();
 }
 
 void con_set_charset(charset c)
