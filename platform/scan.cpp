@@ -1,3 +1,6 @@
+// The conversions, which read the console's input.  In the browser a read
+// waits by unwinding the calls on the way to it, which works only while they
+// are direct: no call through a function pointer here.
 #include "scan.h"
 
 #include <cmath>
