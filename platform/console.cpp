@@ -151,7 +151,8 @@ void write_moving(const con_text &t, const char *num, std::size_t numlen)
     bool converted = false;
     for (int i = 0; i <= t.greeks; i++) {
         std::size_t o_mark = i < t.greeks ? w.o.greek[i] : w.o.len;
-        if (!converted && w.o.at <= o_mark) {
+        // The conversion at a Greek letter's end comes after its cursor move.
+        if (!converted && (w.o.at < o_mark || i == t.greeks)) {
             write_upto(w, w.o.at, w.j.at);
             put(num, numlen);
             advance(num, numlen, CS_SJIS);
