@@ -13,8 +13,6 @@
 #include "render.h"
 #include "scan.h"
 
-int biascalc_main();
-
 namespace {
 
 // Text n times as the console's whole input.
@@ -82,7 +80,7 @@ void whole_cycle(benchmark::State &state)
     dup2(null, 1);
     for (auto _ : state) {
         feed_again();
-        biascalc_main();
+        dialogue();
     }
     con_flush();
     dup2(saved, 1);

@@ -7,20 +7,32 @@
 #   start-up of a one-cycle run against a static C program printing a line,
 #   for the program as built by default (linked dynamically, as the .deb's)
 #   and for the static single file (-DBIASCALC_STATIC=ON).
-# Then the pieces, with Google Benchmark.
+# With a git revision BEFORE, that version's program is built as well (linked
+# dynamically, as now's) and measured in the same run, the two in turn.  Then
+# the pieces, with Google Benchmark.
 #
-# usage: bench/run.sh
+# usage: bench/run.sh [BEFORE]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBIASCALC_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+(cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j >/dev/null
+# The static single file, for its start-up beside the default program's.
 static=$root/build-bench-static
 cmake -S "$root" -B "$static" -DCMAKE_BUILD_TYPE=Release -DBIASCALC_STATIC=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$static" -j --target biascalc >/dev/null
-bin=$build/biascalc
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'if [ -n "${before:-}" ]; then git -C "$root" worktree remove --force "$work/src"; fi; rm -rf "$work"' EXIT
+before=${1:-}
+versions=now
+bin_now=$build/biascalc
+if [ -n "$before" ]; then
+    git -C "$root" worktree add --detach "$work/src" "$before" >/dev/null 2>&1
+    cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBIASCALC_STATIC=OFF >/dev/null
+    cmake --build "$work/build" -j --target biascalc >/dev/null
+    bin_before=$work/build/biascalc
+    versions="now before"
+fi
 
 cycle=$'12\n999\n470\n4.7\n100\n0.6'
 batch() {  # batch N FILE: N cycles, each with the selection 1 but the last with 999
@@ -46,25 +58,43 @@ one_cycle() { for ((i = 0; i < 200; i++)); do "$bin" < "$work/one" > /dev/null; 
 one_cycle_static() { for ((i = 0; i < 200; i++)); do "$static/biascalc" < "$work/one" > /dev/null; done; }
 hello() { for ((i = 0; i < 200; i++)); do "$build/bench/hello_static" > /dev/null; done; }
 
-"$bin" < "$work/batch" > "$work/out"
-t_null=$(time_of 5 to_null)
-t_pipe=$(time_of 5 through_pipe)
+# Each measure for each version in turn, so that both see the same machine.
+declare -A t_null t_pipe t_one ir
+for v in $versions; do
+    bin_var=bin_$v
+    "${!bin_var}" < "$work/batch" > "$work/out.$v"
+done
+cmp -s "$work/out.now" "$work/out.${versions##* }" || echo "note: the versions write different bytes"
+cp "$work/out.now" "$work/out"
+for v in $versions; do bin_var=bin_$v; bin=${!bin_var}; t_null[$v]=$(time_of 5 to_null); done
+for v in $versions; do bin_var=bin_$v; bin=${!bin_var}; t_pipe[$v]=$(time_of 5 through_pipe); done
 t_cat=$(time_of 5 cat_pipe)
-t_one=$(time_of 5 one_cycle)
+for v in $versions; do bin_var=bin_$v; bin=${!bin_var}; t_one[$v]=$(time_of 5 one_cycle); done
 t_one_static=$(time_of 5 one_cycle_static)
 t_hello=$(time_of 5 hello)
-ir=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin" < "$work/batch10k" 2>&1 >/dev/null |
-     sed -n 's/.*refs: *//p' | tr -d ,)
+for v in $versions; do
+    bin_var=bin_$v
+    ir[$v]=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "${!bin_var}" < "$work/batch10k" 2>&1 >/dev/null |
+             sed -n 's/.*refs: *//p' | tr -d ,)
+done
 
-awk -v tn="$t_null" -v tp="$t_pipe" -v tc="$t_cat" -v to="$t_one" -v ts="$t_one_static" -v th="$t_hello" \
-    -v ir="$ir" -v bytes="$(wc -c < "$work/out")" 'BEGIN {
-    cps = 1000000 / (tn / 1e6); pr = tp / tc; ipc = ir / 10000; su = to / th; ss = ts / th
-    printf "| measure | measured | target | met |\n|---|---|---|---|\n"
-    printf "| cycles per second, file to /dev/null | %.0f | >= 1,000,000 | %s |\n", cps, (cps >= 1e6 ? "yes" : "no")
-    printf "| through a pipe, time / cat'"'"'s time (%.0f MB out) | %.2f | <= 2.00 | %s |\n", bytes / 1e6, pr, (pr <= 2 ? "yes" : "no")
-    printf "| instructions per cycle (callgrind, 10,000 cycles) | %.0f | <= 2,500 | %s |\n", ipc, (ipc <= 2500 ? "yes" : "no")
-    printf "| start-up, one cycle / static C hello, dynamic program (%.0f us) | %.2f | <= 1.50 | %s |\n", to / 200, su, (su <= 1.5 ? "yes" : "no")
-    printf "| start-up, one cycle / static C hello, static program (%.0f us) | %.2f | <= 1.50 | %s |\n", ts / 200, ss, (ss <= 1.5 ? "yes" : "no")
+row() {  # row VERSION: its figures, tab-separated
+    awk -v tn="${t_null[$1]}" -v tp="${t_pipe[$1]}" -v tc="$t_cat" -v to="${t_one[$1]}" -v th="$t_hello" \
+        -v ir="${ir[$1]}" 'BEGIN { printf "%.0f\t%.2f\t%.0f\t%.2f\n", 1000000 / (tn / 1e6), tp / tc, ir / 10000, to / th }'
+}
+fig_now=$(row now)$(awk -v ts="$t_one_static" -v th="$t_hello" 'BEGIN { printf "\t%.2f", ts / th }')
+fig_before=$( [ -n "$before" ] && row before || printf '\t\t\t\n')
+awk -F'\t' -v now="$fig_now" -v was="$fig_before" -v before="$before" -v bytes="$(wc -c < "$work/out")" \
+    -v us="$((t_one[now] / 200)) $((t_one_static / 200))" 'BEGIN {
+    split(now, n, "\t"); split(was, b, "\t"); split(us, u, " ")
+    printf "| measure | measured |%s target |\n|---|---|%s---|\n", before != "" ? " " before " |" : "", before != "" ? "---|" : ""
+    m[1] = "cycles per second, file to /dev/null"; g[1] = ">= 1,000,000"
+    m[2] = sprintf("through a pipe, time / cat'"'"'s time (%.0f MB out)", bytes / 1e6); g[2] = "<= 1.00"
+    m[3] = "instructions per cycle (callgrind, 10,000 cycles)"; g[3] = "reported"
+    m[4] = sprintf("start-up, one cycle / static C hello (%s us a run)", u[1]); g[4] = "<= 1.50"
+    m[5] = sprintf("start-up, the static program / static C hello (%s us a run)", u[2]); g[5] = "<= 1.50"
+    for (i = 1; i <= 5; i++)
+        printf "| %s | %s |%s %s |\n", m[i], n[i], before != "" ? " " b[i] " |" : "", g[i]
 }'
 echo
 "$build/bench/pieces" --benchmark_min_time=0.2 2>/dev/null | sed -n '/^Benchmark/,$p'

@@ -1,15 +1,14 @@
-// Fuzzes the whole dialogue: arbitrary bytes as its standard input, its
-// main run in-process (built as biascalc_main).  Whatever comes in, it must
-// end, and what it writes must be its own texts: valid UTF-8 with no control
-// byte but the line end, nothing of the input echoed raw.
+// Fuzzes the whole dialogue: arbitrary bytes as its standard input, the
+// dialogue run in-process.  Whatever comes in, it must end, and what it
+// writes must be its own texts: valid UTF-8 with no control byte but the
+// line end, nothing of the input echoed raw.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bias.h"
 #include "feed.h"
-
-int biascalc_main();
 
 namespace {
 
@@ -45,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     feed(data, size);
     out.clear();
-    if (biascalc_main() != 0)
+    if (dialogue() != 0)
         std::abort();
     if (!clean_utf8(out)) {
         std::fprintf(stderr, "output is not clean UTF-8\n");

@@ -2,7 +2,7 @@
 #include "conio.h"
 
 #include <cerrno>
-#include <cstdint>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,81 +14,82 @@
 #include <poll.h>
 #include <unistd.h>
 #endif
-#ifdef __linux__
-#include <link.h>
-#endif
 
-charset conio_open()
-{
 #ifdef _WIN32
-    _setmode(1, _O_BINARY);  // the texts' bytes exactly: no CR added before LF
-#endif
-    return locale_charset();
-}
-
-bool conio_is_terminal(int fd)
-{
-#ifdef _WIN32
-    (void)fd;
-    return false;  // a Windows console takes cursor escapes only in a mode we do not set
-#else
-    const char *term = std::getenv("TERM");
-    return isatty(fd) != 0 && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
-#endif
-}
-
-#if defined(_WIN32)
-bool conio_read_only(const void *p, std::size_t n)
-{
-    // A read-only region of the program's own image (not of a library,
-    // which could be unloaded and its addresses reused).
-    MEMORY_BASIC_INFORMATION m;
-    if (VirtualQuery(p, &m, sizeof m) == 0)
-        return false;
-    auto at = reinterpret_cast<std::uintptr_t>(p);
-    auto end = reinterpret_cast<std::uintptr_t>(m.BaseAddress) + m.RegionSize;
-    return m.Type == MEM_IMAGE && m.AllocationBase == GetModuleHandleW(nullptr) &&
-           (m.Protect == PAGE_READONLY || m.Protect == PAGE_EXECUTE_READ) && n <= end - at;
-}
-#elif defined(__linux__)
 namespace {
 
-// The program's segments that are loaded without write access.
-struct span {
-    std::uintptr_t lo, hi;
-};
-span read_only[16];
-int read_only_count = -1;
+// The console's output code page as it was, while the program has it
+// switched to UTF-8; 0 when it is not switched.
+UINT saved_cp = 0;
 
-int collect(struct dl_phdr_info *info, std::size_t, void *)
+void restore_cp()
 {
-    for (int i = 0; i < info->dlpi_phnum && read_only_count < 16; i++) {
-        const auto &ph = info->dlpi_phdr[i];
-        if (ph.p_type == PT_LOAD && (ph.p_flags & PF_W) == 0) {
-            std::uintptr_t lo = info->dlpi_addr + ph.p_vaddr;
-            read_only[read_only_count++] = {lo, lo + ph.p_memsz};
-        }
-    }
-    return 1;  // the first object is the program itself: libraries may be unloaded
+    if (saved_cp != 0)
+        SetConsoleOutputCP(saved_cp);
 }
+
+// Ctrl+C, Ctrl+Break, the console closed: the code page back, then the
+// system's own ending.
+BOOL WINAPI on_console_event(DWORD)
+{
+    restore_cp();
+    return FALSE;
+}
+
+// An abort: the code page back, then abort's own ending.
+void on_abort(int) { restore_cp(); }
 
 }  // namespace
 
-bool conio_read_only(const void *p, std::size_t n)
+// The console's output code page stands for the locale: 932 is Shift_JIS.
+// A console on any other code page is switched to UTF-8 while the program
+// runs; redirected output follows the code page without switching it.
+// Without any console (every standard handle redirected) the ANSI code page
+// decides, so that files come out in the encoding of the system's other
+// tools.
+charset conio_open()
 {
-    if (read_only_count < 0) {
-        read_only_count = 0;
-        dl_iterate_phdr(collect, nullptr);
+    _setmode(0, _O_BINARY);
+    _setmode(1, _O_BINARY);
+    UINT cp = GetConsoleOutputCP();
+    if (cp == 0)
+        return GetACP() == 932 ? CS_SJIS : CS_UTF8;
+    if (cp == 932)
+        return CS_SJIS;
+    DWORD mode;
+    if (cp != CP_UTF8 && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+        saved_cp = cp;
+        std::atexit(restore_cp);
+        SetConsoleCtrlHandler(on_console_event, TRUE);
+        std::signal(SIGABRT, on_abort);
+        SetConsoleOutputCP(CP_UTF8);
     }
-    auto at = reinterpret_cast<std::uintptr_t>(p);
-    for (int i = 0; i < read_only_count; i++)
-        if (at >= read_only[i].lo && at < read_only[i].hi && n <= read_only[i].hi - at)
-            return true;
-    return false;
+    return CS_UTF8;
+}
+
+bool conio_is_terminal(int)
+{
+    return false;  // a Windows console takes cursor escapes only in a mode we do not set
 }
 #else
-bool conio_read_only(const void *, std::size_t) { return false; }
+charset conio_open() { return locale_charset(); }
+
+bool conio_is_terminal(int fd)
+{
+    const char *term = std::getenv("TERM");
+    return isatty(fd) != 0 && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+namespace {
+void restore_cp() {}
+}  // namespace
 #endif
+
+void conio_fault(const char *what)
+{
+    std::fprintf(stderr, "biascalc: %s\n", what);
+    std::abort();
+}
 
 void conio_write(const char *p, std::size_t n)
 {
@@ -99,6 +100,7 @@ void conio_write(const char *p, std::size_t n)
         if (w <= 0) {
             std::fprintf(stderr, "biascalc: cannot write output: %s\n",
                          w < 0 ? std::strerror(errno) : "nothing written");
+            restore_cp();
             _exit(1);
         }
         p += w;

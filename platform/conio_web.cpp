@@ -5,7 +5,11 @@
 //  - The window takes the Shift_JIS bytes as they are and moves no cursor
 //    at our request.
 //  - conio_read waits, without blocking the page (Asyncify), until the
-//    window's line input has ended a line; it then answers that line.
+//    window's line input has ended a line; it then answers that line.  The
+//    wait unwinds every call on the way from main to here, which Asyncify
+//    is built to do only for direct calls (-sASYNCIFY_IGNORE_INDIRECT): no
+//    call on that way may go through a function pointer (the web suite
+//    checks the program for it).
 //    Ctrl+C or Ctrl+Break at the line input end the program at once with
 //    status 255, writing nothing more.
 //  - conio_would_wait answers whether no line is ready: the window echoes a
@@ -14,6 +18,8 @@
 //    false while its input lasts.
 #include "conio.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -42,10 +48,12 @@ bool conio_is_terminal(int)
     return false;
 }
 
-// Linear memory is all writable: every text is compared.
-bool conio_read_only(const void *, std::size_t)
+// The line goes to the browser's console (standard error), and the program
+// stops there.
+void conio_fault(const char *what)
 {
-    return false;
+    std::fprintf(stderr, "biascalc: %s\n", what);
+    std::abort();
 }
 
 void conio_write(const char *p, std::size_t n)

@@ -26,12 +26,13 @@ bool on_terminal = false;
 bool typed_at_terminal = false;  // the input is typed there, and echoed
 int col = 1;                     // from 1; 81 once the 80th column is written
 
-// What the fast path may fill of the buffer: all of it, or nothing where a
-// text must go the slow way (to a sink, or to a terminal).
-std::size_t cap = sizeof out;
-void set_cap() { cap = on_terminal || sink != nullptr ? 0 : sizeof out; }
+// Whether a text may go straight into the buffer: once the console is set
+// up, and neither to a sink nor to a terminal.
+bool direct = false;
+void set_direct() { direct = started && sink == nullptr && !on_terminal; }
 
 unsigned char in[1 << 16];
+static_assert(CON_PEEK_MAX < sizeof in, "the buffer holds what con_peek may look at");
 bool ineof = false;
 int infd = 0;
 
@@ -41,15 +42,16 @@ void put(const char *p, std::size_t n)
         sink->append(p, n);
         return;
     }
-    while (n > 0) {
-        if (outlen == sizeof out)
-            con_flush();
-        std::size_t k = n < sizeof out - outlen ? n : sizeof out - outlen;
+    while (n > sizeof out - outlen) {
+        std::size_t k = sizeof out - outlen;
         std::memcpy(out + outlen, p, k);
         outlen += k;
         p += k;
         n -= k;
+        con_flush();
     }
+    std::memcpy(out + outlen, p, n);
+    outlen += n;
 }
 
 void finish()
@@ -68,196 +70,104 @@ void start()
     cs = conio_open();
     on_terminal = conio_is_terminal(1);
     typed_at_terminal = on_terminal && conio_is_terminal(infd);
-    set_cap();
+    set_direct();
     std::atexit(finish);
 }
 
-// A text encoded once: the bytes before its conversion, the conversion
-// ('c' for "%c", 'f' for "%.2f", 0 for none) and the bytes after it.
-struct compiled {
-    const char *fmt = nullptr;  // where the caller keeps the text
-    std::string text;           // what it held: the text is known by this
-    std::string head, tail;     // each padded with 32 bytes, to be read in whole blocks
-    std::size_t hl = 0, tl = 0;
-    std::size_t text_hl = 0, text_rest = 0;  // in text: where the conversion starts, where it ends
-    std::size_t room = 0;    // what a write of it may take of the buffer
-    bool constant = false;   // kept in the program's read-only image
-    char conv = 0;
-};
-
-// The calculator's texts are constant literals, so a text is looked for at
-// its address.  A literal there cannot change; any other text is known by
-// its content: a caller that writes another text into the same buffer gets
-// that text encoded afresh.
-compiled texts[128];
-
-void compile(compiled &t, const char *fmt)
+// The old console's cursor over text in charset c: rows of 80 columns, a
+// two-column character never split across two rows; of the control
+// characters only these move it.
+void advance(const char *p, std::size_t n, charset c)
 {
-    start();
-    const char *end = fmt + std::strlen(fmt);
-    const char *pct = std::strchr(fmt, '%');
-    const char *head_end = end;
-    const char *rest = end;
-    t.conv = 0;
-    if (pct != nullptr && pct[1] == 'c') {
-        t.conv = 'c';
-        head_end = pct;
-        rest = pct + 2;
-    } else if (pct != nullptr && std::strncmp(pct, "%.2f", 4) == 0) {
-        t.conv = 'f';
-        head_end = pct;
-        rest = pct + 4;
-    }
-    t.fmt = fmt;
-    t.text_hl = static_cast<std::size_t>(head_end - fmt);
-    t.text_rest = static_cast<std::size_t>(rest - fmt);
-    t.constant = conio_read_only(fmt, static_cast<std::size_t>(end - fmt) + 1);
-    t.text.assign(fmt, end);
-    t.head.clear();
-    t.tail.clear();
-    encode(fmt, t.text_hl, cs, t.head);
-    encode(rest, static_cast<std::size_t>(end - rest), cs, t.tail);
-    t.hl = t.head.size();
-    t.tl = t.tail.size();
-    t.head.append(32, '\0');
-    t.tail.append(32, '\0');
-    t.room = t.hl + RENDER2_MAX + t.tl + 32;
-}
-
-const compiled &lookup(const char *fmt)
-{
-    const std::size_t n = sizeof texts / sizeof texts[0];  // a power of two
-    // Literals lie close together: a multiplicative hash spreads them.
-    std::size_t h = static_cast<std::size_t>(
-        (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(fmt)) * 0x9E3779B97F4A7C15u) >> 57);
-    for (std::size_t i = 0; i < n; i++, h = (h + 1) % n) {
-        compiled &t = texts[h];
-        if (t.fmt == fmt) {
-            // strcmp stops at the first difference: it reads no further
-            // into the caller's text than that text goes.
-            if (!t.constant && std::strcmp(fmt, t.text.c_str()) != 0)
-                compile(t, fmt);
-            return t;
+    for (const char *end = p + n; p < end;) {
+        unsigned char b = static_cast<unsigned char>(*p);
+        int w = 1;
+        if (c == CS_UTF8) {
+            w = old_columns(next_char(p, end));
+        } else {
+            w = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+            p += end - p >= w ? w : end - p;
         }
-        if (t.fmt == nullptr) {
-            compile(t, fmt);
-            return t;
+        if (b == '\n' || b == '\r') {
+            col = 1;
+        } else if (b == '\t') {
+            col = col > 80 ? 9 : (col - 1) / 8 * 8 + 9;
+        } else if (b == '\b') {
+            col = col > 1 ? col - 1 : 1;
+        } else if (b >= 0x20 && b != 0x7F) {
+            if (col + w - 1 > 80)
+                col = 1;
+            col += w;
         }
     }
-    compile(texts[h], fmt);  // more texts than slots: this one takes a slot over
-    return texts[h];
 }
 
-// What the old console shows for a character: control codes other than
-// these move nothing and show nothing.
-bool shows(unsigned char ch)
+// What the old console shows of a character written by "%c": control codes
+// other than these move nothing and show nothing.
+bool shows(int ch)
 {
     return (ch >= 0x20 && ch != 0x7F) || ch == '\n' || ch == '\r' || ch == '\t' || ch == '\b' ||
            ch == '\a';
 }
 
-enum argkind { ARG_NONE, ARG_CHAR, ARG_DOUBLE };
-
-// Copies n bytes in whole 32-byte blocks, which the compiler does in a few
-// vector moves; src and dst have room for the last block's overrun.
-char *copy_blocks(char *dst, const char *src, std::size_t n)
-{
-    char *end = dst + n;
-    for (; dst < end; dst += 32, src += 32)
-        std::memcpy(dst, src, 32);
-    return end;
-}
-
-// Writes what the text's conversion makes of the argument into dst (room
+// Writes what the text's conversion makes of its argument into dst (room
 // for RENDER2_MAX bytes) and answers its length.
-std::size_t convert(const compiled &t, argkind kind, int ch, double v, char *dst)
+std::size_t convert(con_conv conv, int ch, double v, char *dst)
 {
-    if (t.conv == 'f' && kind == ARG_DOUBLE)
+    if (conv == CONV_FIXED2)
         return render2(v, dst);
-    if (t.conv == 'c' && kind == ARG_CHAR && shows(static_cast<unsigned char>(ch))) {
-        *dst = static_cast<char>(ch);
-        return 1;
-    }
-    return 0;
+    if (conv != CONV_CHAR)
+        return 0;
+    // One byte that is the same character in both charsets.
+    if (ch < 0 || ch > 0x7F)
+        conio_fault("\"%c\" takes an ASCII character");
+    if (!shows(ch))
+        return 0;
+    *dst = static_cast<char>(ch);
+    return 1;
 }
 
-// The old console's cursor over one character: rows of 80 columns, a
-// two-column character never split across two rows.
-void advance(std::uint32_t cp)
+// On a terminal, a text goes out in pieces: after each Greek letter (and the
+// blank that UTF-8 gives it) the cursor goes to the old console's column,
+// by CHA (ESC [ n G): a terminal that drew the letter one column wide then
+// skips the second, one that drew it two stays.  The column is counted
+// over the Shift_JIS form, which is what the old console was given.
+struct walk {
+    const con_form &o, &j;  // the form written, and the Shift_JIS form
+    std::size_t op, jp;      // how far each has been written
+};
+
+void write_upto(walk &w, std::size_t o_end, std::size_t j_end)
 {
-    if (cp == '\n' || cp == '\r')
-        col = 1;
-    else if (cp == '\t')
-        col = col > 80 ? 9 : (col - 1) / 8 * 8 + 9;
-    else if (cp == '\b')
-        col = col > 1 ? col - 1 : 1;
-    else if (cp >= 0x20 && cp != 0x7F) {
-        int w = old_columns(cp);
-        if (col + w - 1 > 80)
-            col = 1;
-        col += w;
-    }
+    put(w.o.bytes + w.op, o_end - w.op);
+    advance(w.j.bytes + w.jp, j_end - w.jp, CS_SJIS);
+    w.op = o_end;
+    w.jp = j_end;
 }
 
-void advance_over(const char *p, std::size_t n)
+void write_moving(const con_text &t, const char *num, std::size_t numlen)
 {
-    for (const char *end = p + n; p < end;)
-        advance(next_char(p, end));
-}
-
-// Writes part of a text on a terminal, character by character; after each
-// Greek letter (and the blank that UTF-8 gives it) the cursor goes to the
-// old console's column, by CHA (ESC [ n G): a terminal that drew the letter
-// one column wide then skips the second, one that drew it two stays.
-void put_moving(const char *p, std::size_t n)
-{
-    std::string bytes;
-    for (const char *end = p + n; p < end;) {
-        const char *at = p;
-        std::uint32_t cp = next_char(p, end);
-        bytes.clear();
-        encode(at, static_cast<std::size_t>(p - at), cs, bytes);
-        put(bytes.data(), bytes.size());
-        advance(cp);
-        if (is_greek(cp) && col <= 80) {
+    walk w = {t.form[cs], t.form[CS_SJIS], 0, 0};
+    bool converted = false;
+    for (int i = 0; i <= t.greeks; i++) {
+        std::size_t o_mark = i < t.greeks ? w.o.greek[i] : w.o.len;
+        // The conversion at a Greek letter's end comes after its cursor move.
+        if (!converted && (w.o.at < o_mark || i == t.greeks)) {
+            write_upto(w, w.o.at, w.j.at);
+            put(num, numlen);
+            advance(num, numlen, CS_SJIS);
+            converted = true;
+        }
+        if (i == t.greeks)
+            break;
+        write_upto(w, o_mark, w.j.greek[i]);
+        if (col <= 80) {
             char cha[16];
             int len = std::snprintf(cha, sizeof cha, "\x1b[%dG", col);
             put(cha, static_cast<std::size_t>(len));
         }
     }
-}
-
-void print_slow(const compiled &t, argkind kind, int ch, double v)
-{
-    char num[RENDER2_MAX];
-    std::size_t numlen = convert(t, kind, ch, v, num);
-    if (!on_terminal || sink != nullptr) {
-        put(t.head.data(), t.hl);
-        put(num, numlen);
-        put(t.tail.data(), t.tl);
-        return;
-    }
-    put_moving(t.text.data(), t.text_hl);
-    put(num, numlen);
-    advance_over(num, numlen);
-    put_moving(t.text.data() + t.text_rest, t.text.size() - t.text_rest);
-}
-
-// The one way a text goes out.  The usual case goes straight into the
-// buffer, with one test of the room.
-inline void print(const char *fmt, argkind kind, int ch, double v)
-{
-    const compiled &t = lookup(fmt);
-    if (outlen + t.room > cap) {
-        print_slow(t, kind, ch, v);
-        return;
-    }
-    char *p = copy_blocks(out + outlen, t.head.data(), t.hl);
-    if (t.conv != 0) {
-        p += convert(t, kind, ch, v, p);
-        p = copy_blocks(p, t.tail.data(), t.tl);
-    }
-    outlen = static_cast<std::size_t>(p - out);
+    write_upto(w, w.o.len, w.j.len);
 }
 
 // Makes at least k + 1 bytes available, or reaches the end of input.
@@ -276,17 +186,57 @@ void fill(std::size_t k)
         } else {
             // The terminal echoed the typed line where the cursor stood.
             if (typed_at_terminal)
-                advance_over(reinterpret_cast<const char *>(con_in.end), r);
+                advance(reinterpret_cast<const char *>(con_in.end), r, cs);
             con_in.end += r;
         }
     }
 }
 
+// Any other way: at the first text, to a sink, or on a terminal.
+void write_slowly(const con_text &t, int ch, double v)
+{
+    start();
+    const con_form &f = t.form[cs];
+    char num[RENDER2_MAX];
+    std::size_t numlen = convert(t.conv, ch, v, num);
+    if (on_terminal && sink == nullptr) {
+        write_moving(t, num, numlen);
+        return;
+    }
+    put(f.bytes, f.at);
+    put(num, numlen);
+    put(f.bytes + f.at, f.len - f.at);
+}
+
+// A text with its conversion, in the usual way: the conversion's output over
+// what follows its place in the form just copied, and the rest after it.
+// Kept out of con_write, whose plain texts then need no registers saved: a
+// third of the console's cost.
+__attribute__((noinline)) void write_converted(const con_form &f, con_conv conv, int ch, double v)
+{
+    char *p = out + outlen + f.at;
+    std::size_t n = convert(conv, ch, v, p);
+    std::memcpy(p + n, f.bytes + f.at, f.len - f.at);
+    outlen += f.len + n;
+}
+
 }  // namespace
 
-void con_printf(const char *text) { print(text, ARG_NONE, 0, 0); }
-void con_printf(const char *fmt, int ch) { print(fmt, ARG_CHAR, ch, 0); }
-void con_printf(const char *fmt, double v) { print(fmt, ARG_DOUBLE, 0, v); }
+// The usual way, with room in the buffer for any text and number: the whole
+// form copied at once (its length known when compiled: a few moves).
+void con_write(const con_text &t, int ch, double v)
+{
+    if (!direct || outlen > sizeof out - (std::size_t{CON_TEXT_MAX} + RENDER2_MAX)) {
+        write_slowly(t, ch, v);
+        return;
+    }
+    const con_form &f = t.form[cs];
+    std::memcpy(out + outlen, f.bytes, CON_TEXT_MAX);
+    if (t.conv == CONV_NONE)
+        outlen += f.len;
+    else
+        write_converted(f, t.conv, ch, v);
+}
 
 void con_flush()
 {
@@ -298,6 +248,8 @@ void con_flush()
 }
 
 con_inbuf con_in = {in, in};
+
+void con_peek_too_far() { conio_fault("con_peek looks too far ahead"); }
 
 int con_peek_more(std::size_t k)
 {
@@ -334,15 +286,11 @@ void con_set_sink(std::string *s)
 {
     con_flush();
     sink = s;
-    set_cap();
+    set_direct();
 }
 
 void con_set_charset(charset c)
 {
     start();
-    if (c != cs) {
-        for (compiled &t : texts)
-            t.fmt = nullptr;  // encoded for the other charset
-    }
     cs = c;
 }

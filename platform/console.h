@@ -2,16 +2,14 @@
 // input and output.
 //
 // Promises:
-//  - con_printf writes one text of the calculator, a constant literal kept in
-//    UTF-8 in the source, in the console's charset (text.h), chosen from the
-//    locale at the first call.  The text is its own format: "%c" writes the
-//    character argument, except a control character that the old console
-//    showed nothing for (ESC among them: a terminal would take it for the
-//    start of a control sequence); "%.2f" writes the double argument by
-//    render2 (render.h).  Each text is encoded once, at its first write, and
-//    found again at its address: a literal of the program's read-only image
-//    as it stands, any other text only while its content is the same, so
-//    that a buffer written again with another text writes that text.
+//  - con_printf writes one text of the calculator whole, the text its own
+//    format, checked and encoded when the program is compiled (format.h),
+//    in the console's charset, chosen at the first call (conio_open).
+//    "%c" writes the character argument, which must be ASCII (any other
+//    value stops the program with one line on standard error), except a
+//    control character that the old console showed nothing for (ESC among
+//    them: a terminal would take it for the start of a control sequence);
+//    "%.2f" writes the double argument by render2 (render.h).
 //  - On a terminal (conio.h) the console follows the old console's cursor:
 //    after each Greek letter (Ω, μ: two columns there, one or two on a
 //    terminal) it puts the cursor where the old console had it, by CHA
@@ -23,23 +21,35 @@
 //    not end in one.
 //  - A failed write ends the program at once with status 1 and one line on
 //    standard error.
-//  - con_peek(k) is the k-th byte ahead of the input, or
-//    -1 past its end; a read error counts as the end.  con_drop(n) consumes n
-//    bytes that con_peek has shown; con_drop_line consumes the input up to
-//    and including the next line end.  Any amount of input passes through a
-//    fixed buffer.
+//  - con_peek(k), for k below CON_PEEK_MAX, is the k-th byte ahead of the
+//    input, or -1 past its end; a read error counts as the end.  A larger k
+//    is a fault of the caller: one line on standard error and the program
+//    stops.  con_drop(n) consumes n bytes that con_peek has shown;
+//    con_drop_line consumes the input up to and including the next line
+//    end.  Any amount of input passes through a fixed buffer.
+//
+// In the browser the program waits for a line (conio_read) through
+// Asyncify, built on the promise that no call through a function pointer
+// lies on the way from main to a read: keep every call between them direct
+// (the web suite checks the program for it).
 #ifndef BIASCALC_CONSOLE_H
 #define BIASCALC_CONSOLE_H
 
 #include <cstddef>
 #include <string>
 
+#include "format.h"
 #include "text.h"
 
-void con_printf(const char *text);
-void con_printf(const char *fmt, int ch);
-void con_printf(const char *fmt, double v);
+void con_write(const con_text &t, int ch, double v);
+
+inline void con_printf(const con_format<> &text) { con_write(text.text, 0, 0); }
+inline void con_printf(const con_format<int> &fmt, int ch) { con_write(fmt.text, ch, 0); }
+inline void con_printf(const con_format<double> &fmt, double v) { con_write(fmt.text, 0, v); }
 void con_flush();
+
+// The scanner looks no further ahead than an exponent's sign and digit.
+enum { CON_PEEK_MAX = 16 };
 
 // The unread input [pos, end), visible so that the conversions read it
 // inline: a byte costs a compare and a load, not a call.
@@ -49,8 +59,12 @@ struct con_inbuf {
 extern con_inbuf con_in;
 int con_peek_more(std::size_t k);
 
+[[noreturn]] void con_peek_too_far();
+
 inline int con_peek(std::size_t k)
 {
+    if (k >= CON_PEEK_MAX)
+        con_peek_too_far();
     return k < static_cast<std::size_t>(con_in.end - con_in.pos) ? con_in.pos[k] : con_peek_more(k);
 }
 inline void con_drop(std::size_t n) { con_in.pos += n; }

@@ -7,14 +7,18 @@
 //    before the last two digits; "-" only when that integer is not zero.
 //  - |v| >= 1e16: 18 significant digits, from |v| divided in the extended
 //    format by the power of ten that leaves 18 integer digits and rounded to
-//    an integer, ties to even; then zeros.  At most 40 digits in all, so from
-//    1e38 on one decimal (none beyond 1e39, which no result line reaches).
+//    an integer, ties to even; then zeros.  Two decimals while the digits
+//    number at most 40 in all: one decimal from 1e38 on, none from 1e39.
+//    Every result line stays below 3.5e38 (a float's range); a larger double
+//    is written with all its integer digits and no decimals, up to the 309
+//    of the largest (1.8e308), which decides RENDER2_MAX.
 #ifndef BIASCALC_RENDER_H
 #define BIASCALC_RENDER_H
 
 #include <cstddef>
 
-enum { RENDER2_MAX = 330 };
+// A sign, 309 integer digits; or a sign, 38 digits, the point and a decimal.
+enum { RENDER2_MAX = 1 + 309 };
 
 std::size_t render2(double v, char *buf);
 

@@ -1,3 +1,6 @@
+// The conversions, which read the console's input.  In the browser a read
+// waits by unwinding the calls on the way to it, which works only while they
+// are direct: no call through a function pointer here.
 #include "scan.h"
 
 #include <cmath>
@@ -38,14 +41,6 @@ bool take_word(const char *w)
             return false;
     con_drop(std::strlen(w));
     return true;
-}
-
-// A conversion other than the two that the calculator asks for is a fault
-// of the program, not of the input: it must not pass as a refused entry.
-[[noreturn]] void unknown_conversion(const char *fmt)
-{
-    std::fprintf(stderr, "biascalc: con_scanf cannot convert \"%s\"\n", fmt);
-    std::abort();
 }
 
 int no_number()
@@ -122,11 +117,9 @@ xf to_extended(decimal d, bool neg, long long exp)
 
 }  // namespace
 
-int con_scanf(const char *fmt, float *v)
+int con_scanf(con_scan_format<float>, float *v)
 {
     bool neg, had_sign;
-    if (std::strcmp(fmt, "%f") != 0)
-        unknown_conversion(fmt);
     if (!start_number(neg, had_sign))
         return EOF;
     if (had_sign) {
@@ -176,11 +169,9 @@ int con_scanf(const char *fmt, float *v)
     return 1;
 }
 
-int con_scanf(const char *fmt, std::int16_t *v)
+int con_scanf(con_scan_format<std::int16_t>, std::int16_t *v)
 {
     bool neg, had_sign;
-    if (std::strcmp(fmt, "%d") != 0)
-        unknown_conversion(fmt);
     if (!start_number(neg, had_sign))
         return EOF;
     int c = con_peek(0);

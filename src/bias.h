@@ -16,4 +16,8 @@ struct circuit {
 // prints its line, then prints the collector and base currents.
 void solve_and_report(circuit &c);
 
+// The whole dialogue at the console: cycles until a selection other than 1
+// or the end of the input.  Answers the program's exit status.
+int dialogue();
+
 #endif

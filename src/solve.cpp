@@ -10,21 +10,31 @@
 
 namespace {
 
-const float scale = 1000.0f;      // kilo-ohms to ohms, V/ohm to mA, A to uA
-const float marker = 999.0f;      // "the quantity to find"
-const float rmarker = 999000.0f;  // 999 kilo-ohms once rescaled
+// The units: the resistors are entered in kilo-ohms and held in ohms; the
+// collector current is V/ohm in milliamperes, the base current V/kilo-ohm
+// (mA) in microamperes.
+constexpr float ohms_per_kohm = 1000.0f;
+constexpr float ma_per_a = 1000.0f;
+constexpr float ua_per_ma = 1000.0f;
+
+constexpr float marker = 999.0f;                 // "the quantity to find"
+constexpr float rmarker = marker * ohms_per_kohm;  // 999 kilo-ohms once rescaled
+static_assert(rmarker == 999000.0f, "the rescaled marker is exact");
 
 // The circuit widened to the extended format, read afresh for each formula
 // so that it sees the results stored before it.
 struct wide {
-    xf Vcc, Vc, Rb, Rc, Hfe, Vbe, k;
+    xf Vcc, Vc, Rb, Rc, Hfe, Vbe;
 };
 
 wide widen(const circuit &c)
 {
-    return {x_widen(c.Vcc), x_widen(c.Vc), x_widen(c.Rb), x_widen(c.Rc),
-            x_widen(c.Hfe), x_widen(c.Vbe), x_widen(scale)};
+    return {x_widen(c.Vcc), x_widen(c.Vc), x_widen(c.Rb), x_widen(c.Rc), x_widen(c.Hfe), x_widen(c.Vbe)};
 }
+
+// Kilo-ohms held in ohms, as a resistor's line prints them: the quotient
+// rounded to the extended format, then to double.
+double kohms(float ohms) { return x_to_f64(x_widen(ohms) / x_widen(ohms_per_kohm)); }
 
 }  // namespace
 
@@ -32,8 +42,8 @@ void solve_and_report(circuit &c)
 {
     float Ic, Ib;
 
-    c.Rb = x_to_f32(x_widen(scale) * x_widen(c.Rb));
-    c.Rc = x_to_f32(x_widen(scale) * x_widen(c.Rc));
+    c.Rb = x_to_f32(x_widen(ohms_per_kohm) * x_widen(c.Rb));
+    c.Rc = x_to_f32(x_widen(ohms_per_kohm) * x_widen(c.Rc));
 
     if (c.Vcc == marker) {
         const wide w = widen(c);
@@ -48,12 +58,12 @@ void solve_and_report(circuit &c)
     if (c.Rb == rmarker) {
         const wide w = widen(c);
         c.Rb = x_to_f32((((w.Vc * w.Rc) * w.Hfe) - ((w.Rc * w.Hfe) * w.Vbe)) / (w.Vcc - w.Vc));
-        con_printf("\n     ベース抵抗は    %.2fKΩ \n", x_to_f64(x_widen(c.Rb) / x_widen(scale)));
+        con_printf("\n     ベース抵抗は    %.2fKΩ \n", kohms(c.Rb));
     }
     if (c.Rc == rmarker) {
         const wide w = widen(c);
         c.Rc = x_to_f32(((w.Vc * w.Rb) - (w.Vcc * w.Rb)) / ((w.Hfe * w.Vbe) - (w.Vc * w.Hfe)));
-        con_printf("\n     コレクタ抵抗は  %.2fKΩ \n", x_to_f64(x_widen(c.Rc) / x_widen(scale)));
+        con_printf("\n     コレクタ抵抗は  %.2fKΩ \n", kohms(c.Rc));
     }
     if (c.Hfe == marker) {
         const wide w = widen(c);
@@ -67,9 +77,9 @@ void solve_and_report(circuit &c)
     }
 
     const wide w = widen(c);
-    Ic = x_to_f32(((w.Vcc - w.Vc) * w.k) / w.Rc);
+    Ic = x_to_f32(((w.Vcc - w.Vc) * x_widen(ma_per_a)) / w.Rc);
     con_printf("     コレクタ電流は  %.2fｍＡ　\n", static_cast<double>(Ic));
-    // The divisor Rb / 1000 stays in the extended format.
-    Ib = x_to_f32(((w.Vc - w.Vbe) * w.k) / (w.Rb / w.k));
+    // The divisor, Rb in kilo-ohms, stays in the extended format.
+    Ib = x_to_f32(((w.Vc - w.Vbe) * x_widen(ua_per_ma)) / (w.Rb / x_widen(ohms_per_kohm)));
     con_printf("     ベース電流は　  %.2fμＡ　\n", static_cast<double>(Ib));
 }

@@ -1,13 +1,12 @@
-// The console's text cache: a text is written as it stands at each call,
-// wherever the caller keeps it, however many texts there are.
+// The console at run time: what "%c" writes, the input's look-ahead at the
+// buffer's edge, and the faults that stop the program.  (The texts that
+// must not compile are tests/misuse_fixture.cpp.)
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "conio.h"
 #include "console.h"
+#include "feed.h"
 
 namespace {
 
@@ -21,55 +20,53 @@ std::string written(charset cs, void (*write)())
     return out;
 }
 
-TEST(Console, OneBufferWithTwoTexts)
+// ESC and the other control codes that the old console showed nothing for
+// are not written; those it acted on are.
+TEST(Console, CharacterConversion)
 {
-    std::string out = written(CS_UTF8, [] {
-        char buf[32];
-        std::strcpy(buf, "one ");
-        con_printf(buf);
-        std::strcpy(buf, "two ");
-        con_printf(buf);
-        std::strcpy(buf, "three ");  // longer than the text before it
-        con_printf(buf);
-        std::strcpy(buf, "4");  // shorter
-        con_printf(buf);
-        std::strcpy(buf, "%.2f ");  // a conversion where there was none
-        con_printf(buf, 2.625);
-    });
-    EXPECT_EQ(out, "one two three 42.62 ");
+    for (charset cs : {CS_UTF8, CS_SJIS}) {
+        std::string out = written(cs, [] {
+            con_printf("%c", 27);
+            con_printf("%c", 'A');
+            con_printf("%c", 0);
+            con_printf("%c", '\n');
+            con_printf("%c", 0x7F);
+            con_printf("%c", '\t');
+            con_printf("%c", 1);
+        });
+        EXPECT_EQ(out, "A\n\t");
+    }
 }
 
-TEST(Console, MoreTextsThanTheCacheHolds)
+TEST(ConsoleDeathTest, CharacterMustBeAscii)
 {
-    static char texts[300][8];
-    for (int i = 0; i < 300; i++)
-        std::snprintf(texts[i], sizeof texts[i], "<%d>", i);
-    std::string want;
-    for (int round = 0; round < 2; round++)
-        for (int i = 0; i < 300; i++)
-            want += texts[i];
-    std::string out = written(CS_SJIS, [] {
-        for (int round = 0; round < 2; round++)
-            for (auto &t : texts)
-                con_printf(t);
-    });
-    EXPECT_EQ(out, want);
+    EXPECT_DEATH(written(CS_UTF8, [] { con_printf("%c", 0xE9); }), "\"%c\" takes an ASCII character");
+    EXPECT_DEATH(written(CS_SJIS, [] { con_printf("%c", -1); }), "\"%c\" takes an ASCII character");
 }
 
-// Only the program's own read-only data is taken as unchanging; every
-// buffer a caller can write is compared.  (Told on Linux and Windows.)
-TEST(Console, LiteralsAreReadOnlyBuffersAreNot)
+// Every k below CON_PEEK_MAX is seen, however the input lies in the buffer:
+// here across its refill, with the bytes before it consumed.
+TEST(Console, PeekAheadAtTheBufferEdge)
 {
-    static char in_data[8] = "data";
-    char on_stack[8] = "stack";
-    std::string on_heap(40, 'h');
-    const char *literal = "     ベース抵抗  (KΩ)？ ";
-#if defined(__linux__) || defined(_WIN32)
-    EXPECT_TRUE(conio_read_only(literal, std::strlen(literal) + 1));
-#endif
-    EXPECT_FALSE(conio_read_only(in_data, sizeof in_data));
-    EXPECT_FALSE(conio_read_only(on_stack, sizeof on_stack));
-    EXPECT_FALSE(conio_read_only(on_heap.c_str(), on_heap.size() + 1));
+    std::string in(200000, 'x');
+    for (std::size_t i = 0; i < in.size(); i += 7)
+        in[i] = static_cast<char>('a' + i % 26);
+    feed(in);
+    for (std::size_t at = 0; at + CON_PEEK_MAX < in.size(); at += 65531) {
+        for (std::size_t k = 0; k < CON_PEEK_MAX; k++)
+            ASSERT_EQ(con_peek(k), static_cast<unsigned char>(in[at + k])) << at << "+" << k;
+        con_drop(65531);
+    }
+    feed("12");
+    EXPECT_EQ(con_peek(CON_PEEK_MAX - 1), -1);
+    EXPECT_EQ(con_peek(1), '2');
+}
+
+TEST(ConsoleDeathTest, PeekBeyondItsReachIsAFault)
+{
+    feed(std::string(100000, '1'));
+    EXPECT_DEATH(con_peek(CON_PEEK_MAX), "con_peek looks too far ahead");
+    EXPECT_DEATH(con_peek(65536), "con_peek looks too far ahead");
 }
 
 }  // namespace

@@ -174,18 +174,3 @@ TEST(ScanInt, VeryLongNumberKeepsLow16Bits)
 }
 
 }  // namespace
-
-namespace {
-
-// A format the conversions do not know is the program's fault: it stops the
-// program instead of passing as an entry that was refused.
-TEST(ScanDeathTest, UnknownFormatAborts)
-{
-    float f = 0;
-    std::int16_t i = 0;
-    EXPECT_DEATH(con_scanf("%g", &f), "cannot convert \"%g\"");
-    EXPECT_DEATH(con_scanf("%f", &i), "cannot convert \"%f\"");
-    EXPECT_DEATH(con_scanf("%d", &f), "cannot convert \"%d\"");
-}
-
-}  // namespace

@@ -1,23 +1,37 @@
-// The console texts: their Shift_JIS bytes and the columns they take, in
-// Shift_JIS and, with the blanks added for narrow letters, in UTF-8.
+// The console texts as the compiler encodes them: their Shift_JIS bytes and
+// the columns they take, in Shift_JIS and, with the blanks added for narrow
+// letters, in UTF-8; the places of their conversion and Greek letters.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "columns.h"
+#include "console.h"
+#include "format.h"
 #include "text.h"
 
 namespace {
 
+std::string bytes_of(const con_form &f) { return std::string(f.bytes, f.len); }
+
 struct tcase {
     const char *text;
-    std::size_t bytes;    // Shift_JIS, "%.2f" included
+    con_text encoded;
+    std::size_t bytes;    // Shift_JIS, without "%.2f"
     std::size_t columns;  // on the console, the number of a result line excluded
+
+    template <std::size_t N>
+    constexpr tcase(const char (&s)[N], std::size_t b, std::size_t c)
+        : text(s), encoded(con_encode(s)), bytes(b), columns(c)
+    {
+    }
 };
 
-// Every text that the calculator writes.
-const tcase texts[] = {
+// Every text that the calculator writes; the byte counts of the result lines
+// are those of their formats, "%.2f" included.
+constexpr tcase texts[] = {
     {"                ******   Velmorandiskarthen   *****\n\n", 53, 51},  // banner
     {"     ＶCC = 電源電圧        ", 28, 28},  // legend row 1, left
     {"ＶC  = コレクタ電圧\n", 20, 19},  // legend row 1, right
@@ -48,15 +62,14 @@ const tcase texts[] = {
     {"     ベース電流は　  %.2fμＡ　\n", 32, 27},  // base current
 };
 
-std::size_t number_columns(const char *text) { return std::strstr(text, "%.2f") ? 4 : 0; }
+std::size_t conversion_bytes(const con_text &t) { return t.conv == CONV_FIXED2 ? 4 : 0; }
 
 TEST(Texts, ShiftJisBytesAndColumns)
 {
     for (const tcase &t : texts) {
-        std::string b;
-        EXPECT_TRUE(encode(t.text, std::strlen(t.text), CS_SJIS, b)) << t.text;
-        EXPECT_EQ(b.size(), t.bytes) << t.text;
-        EXPECT_EQ(sjis_columns(b) - number_columns(t.text), t.columns) << t.text;
+        std::string b = bytes_of(t.encoded.form[CS_SJIS]);
+        EXPECT_EQ(b.size() + conversion_bytes(t.encoded), t.bytes) << t.text;
+        EXPECT_EQ(sjis_columns(b), t.columns) << t.text;
     }
 }
 
@@ -64,10 +77,9 @@ TEST(Texts, ShiftJisBytesAndColumns)
 TEST(Texts, Utf8KeepsTheColumns)
 {
     for (const tcase &t : texts) {
-        std::string u;
-        encode(t.text, std::strlen(t.text), CS_UTF8, u);
+        std::string u = bytes_of(t.encoded.form[CS_UTF8]);
         bool bad = false;
-        EXPECT_EQ(utf8_columns(u, ambiguous::narrow, &bad) - number_columns(t.text), t.columns) << u;
+        EXPECT_EQ(utf8_columns(u, ambiguous::narrow, &bad), t.columns) << u;
         EXPECT_FALSE(bad) << u;
     }
 }
@@ -86,30 +98,44 @@ std::string hex(const std::string &b)
 // The characters that are easily confused, in their exact bytes.
 TEST(Texts, ExactShiftJisBytes)
 {
-    const struct {
-        const char *text;
+    constexpr struct {
+        con_text text;
         const char *want;
     } pins[] = {
-        {"ＶＲｈ", "82 75 82 71 82 88"},
-        {"(KΩ)？", "28 4B 83 B6 29 81 48"},
-        {"（）。", "81 69 81 6A 81 42"},
-        {"　　 電源電圧", "81 40 81 40 20 93 64 8C B9 93 64 88 B3"},
-        {"ﾍﾞｰｽ･ｴﾐｯﾀ", "CD DE B0 BD A5 B4 D0 AF C0"},
-        {"ｍＡ　μＡ", "82 8D 82 60 81 40 83 CA 82 60"},
-        {"ベース", "83 78 81 5B 83 58"},
+        {con_encode("ＶＲｈ"), "82 75 82 71 82 88"},
+        {con_encode("(KΩ)？"), "28 4B 83 B6 29 81 48"},
+        {con_encode("（）。"), "81 69 81 6A 81 42"},
+        {con_encode("　　 電源電圧"), "81 40 81 40 20 93 64 8C B9 93 64 88 B3"},
+        {con_encode("ﾍﾞｰｽ･ｴﾐｯﾀ"), "CD DE B0 BD A5 B4 D0 AF C0"},
+        {con_encode("ｍＡ　μＡ"), "82 8D 82 60 81 40 83 CA 82 60"},
+        {con_encode("ベース"), "83 78 81 5B 83 58"},
     };
-    for (const auto &p : pins) {
-        std::string b;
-        encode(p.text, std::strlen(p.text), CS_SJIS, b);
-        EXPECT_EQ(hex(b), p.want) << p.text;
-    }
+    for (const auto &p : pins)
+        EXPECT_EQ(hex(bytes_of(p.text.form[CS_SJIS])), p.want) << p.want;
 }
 
-TEST(Texts, Utf8PutsABlankAfterEachGreekLetter)
+// Where each form leaves the conversion's room and where its Greek letters
+// end: UTF-8 after the blank that follows each one.
+TEST(Texts, ConversionAndGreekLettersInEachForm)
 {
-    std::string u;
-    encode("(KΩ)？ %.2fμＡ", std::strlen("(KΩ)？ %.2fμＡ"), CS_UTF8, u);
-    EXPECT_EQ(u, "(KΩ )？ %.2fμ Ａ");
+    constexpr con_text t = con_encode("(KΩ)？ %.2fμＡ");
+    const con_form &u = t.form[CS_UTF8], &j = t.form[CS_SJIS];
+    EXPECT_EQ(t.conv, CONV_FIXED2);
+    EXPECT_EQ(bytes_of(u), "(KΩ )？ μ Ａ");
+    EXPECT_EQ(std::string(u.bytes, u.at), "(KΩ )？ ");
+    EXPECT_EQ(std::string(j.bytes, j.at), "\x28\x4B\x83\xB6\x29\x81\x48\x20");
+    ASSERT_EQ(t.greeks, 2);
+    EXPECT_EQ(std::string(u.bytes, u.greek[0]), "(KΩ ");
+    EXPECT_EQ(std::string(u.bytes, u.greek[1]), "(KΩ )？ μ ");
+    EXPECT_EQ(j.greek[0], 4);
+    EXPECT_EQ(j.greek[1], 10);
+
+    constexpr con_text c = con_encode("%c");
+    EXPECT_EQ(c.conv, CONV_CHAR);
+    EXPECT_EQ(c.form[CS_SJIS].len, 0);
+    constexpr con_text plain = con_encode("\n\n\n");
+    EXPECT_EQ(plain.conv, CONV_NONE);
+    EXPECT_EQ(plain.form[CS_UTF8].at, 3);
 }
 
 TEST(Texts, ShiftJisLocaleNames)
@@ -126,27 +152,19 @@ TEST(Texts, ShiftJisLocaleNames)
         EXPECT_EQ(is_sjis_name(n.name), n.sjis) << n.name;
 }
 
-}  // namespace
-
-#include "console.h"
-
-namespace {
-
-// A text is encoded at its first write and then copied: the copies are the
-// same bytes, and a change of charset encodes it afresh.
-TEST(Texts, EncodedOnceAndAgainForAnotherCharset)
+// What con_printf writes is the form of the charset chosen, and a change of
+// charset takes effect at the next text.
+TEST(Texts, WrittenInTheChosenCharset)
 {
     std::string out;
     con_set_sink(&out);
-    const char *text = "     ベース抵抗  (KΩ)？ ";
+    constexpr con_text t = con_encode("     ベース抵抗  (KΩ)？ ");
     for (charset cs : {CS_SJIS, CS_UTF8, CS_SJIS}) {
         con_set_charset(cs);
         out.clear();
-        con_printf(text);
-        con_printf(text);
-        std::string once;
-        encode(text, std::strlen(text), cs, once);
-        EXPECT_EQ(out, once + once) << (cs == CS_SJIS ? "Shift_JIS" : "UTF-8");
+        con_printf("     ベース抵抗  (KΩ)？ ");
+        con_printf("     ベース抵抗  (KΩ)？ ");
+        EXPECT_EQ(out, bytes_of(t.form[cs]) + bytes_of(t.form[cs])) << (cs == CS_SJIS ? "Shift_JIS" : "UTF-8");
     }
     con_set_sink(nullptr);
 }

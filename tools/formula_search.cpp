@@ -17,7 +17,7 @@
 // floats whose printed Rb/Rc division rounds otherwise in double (none).
 //
 // Build (x86, where long double is the x87 format), from the top directory:
-//   g++ -std=c++17 -O2 -Wall -Wextra -ffp-contract=off -pthread -Iplatform tools/formula_search.cpp platform/render.cpp -o build/formula_search
+//   g++ -std=c++17 -O2 -Wall -Wextra -ffp-contract=off -pthread -Iplatform -Iarith tools/formula_search.cpp platform/render.cpp -o build/formula_search
 // Usage:
 //   formula_search [-t seconds] [-j threads] [-f fault] [-r regime] [-n shown] [-T]
 //       search for -t seconds (default 60) on -j threads (default all cores),

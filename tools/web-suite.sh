@@ -18,6 +18,7 @@ need emcc emscripten
 need node nodejs
 need npm npm
 need chromium chromium
+need wasm-dis binaryen
 NODE_PATH=/usr/share/nodejs node -e "require('acorn')" 2>/dev/null ||
     { echo "the web build needs acorn for node (Debian package node-acorn)"; exit 1; }
 fc-list ':lang=ja' family | grep -qi mono ||
@@ -32,6 +33,17 @@ cp "$root/web/package.json" "$root/web/package-lock.json" "$dir/node/"
 (cd "$dir/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
 
 node "$root/web/tests/term.test.mjs"
+
+# No call through a pointer on the way to a read: the program linked again as
+# the build links it, with its functions' names, and read in text form.
+mkdir -p "$dir/read-path"
+(cd "$dir" && sh -c "$(sed 's| -o web/biascalc.js | -o read-path/biascalc.js --profiling-funcs |' \
+    CMakeFiles/biascalc.dir/link.txt)") >/dev/null
+wasm-dis "$dir/read-path/biascalc.wasm" > "$dir/read-path/biascalc.wat"
+node --test "$root/web/tests/read_path.test.mjs"
+# shellcheck disable=SC2046  # the waiting imports, one word each
+node "$root/web/tests/read_path.mjs" "$dir/read-path/biascalc.wat" \
+    $(sed -n 's/^EM_ASYNC_JS([^,]*, *\([A-Za-z_0-9]*\).*/\1/p' "$root/platform/conio_web.cpp")
 SITE="$dir/web" NODE_DIR="$dir/node/node_modules" NATIVE="$native" LOCALE_DIR="$locale" \
     ARTIFACTS="$dir/artifacts" node "$root/web/tests/page.test.mjs"
 echo "screenshots: $dir/artifacts"

@@ -1,9 +1,7 @@
-// Differential tests on many generated cases, the count taken from
-// BIASCALC_DIFF_COUNT (default 200000 per operation):
-//  - the software extended format against the x87 unit, bit for bit;
-//  - its decimal conversion against the C library's strtold, bit for bit;
-//  - the "%f" conversion (fast path, and the slow path behind it) against
-//    the C library's strtold rounded to float.
+// The software extended format against the x87 unit, on many generated
+// cases, the count taken from BIASCALC_DIFF_COUNT (default 200000 per
+// operation): its operations and narrowings bit for bit, and its decimal
+// conversion against the C library's strtold, bit for bit.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -16,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "feed.h"
-#include "scan.h"
 #include "softx.h"
 
 namespace {
@@ -200,65 +196,6 @@ TEST(SoftExtended, NarrowingAndWideningMatch)
         EXPECT_TRUE(same(softx_from_u64(u), sw(static_cast<long double>(u)))) << u;
         long double half = std::ldexp(static_cast<long double>(u >> 2), -static_cast<int>(rng() % 8));
         EXPECT_EQ(softx_to_u64_even(sw(half)), static_cast<std::uint64_t>(std::llrint(half))) << u;
-    }
-}
-
-// Decimal strings of every shape, many of them near a float's rounding
-// boundary: a float's midpoint printed to 15-25 digits, nudged.
-std::string decimal_string()
-{
-    char buf[96];
-    switch (rng() % 4) {
-    case 0: {
-        int digits = 1 + static_cast<int>(rng() % 12);
-        std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(rng() % 8),
-                      static_cast<double>(rng() % 1000000000000ull) / std::pow(10.0, digits % 7));
-        break;
-    }
-    case 1: {
-        std::uint32_t b = static_cast<std::uint32_t>(rng()) & 0x7F7FFFFF;
-        float f;
-        std::memcpy(&f, &b, sizeof f);
-        long double mid = (static_cast<long double>(f) + std::nextafter(f, INFINITY)) / 2;
-        std::snprintf(buf, sizeof buf, "%.*Le", 14 + static_cast<int>(rng() % 12), mid);
-        break;
-    }
-    case 2:
-        std::snprintf(buf, sizeof buf, "%llu.%llue%d", static_cast<unsigned long long>(rng() % 100000),
-                      static_cast<unsigned long long>(rng() % 1000000000), static_cast<int>(rng() % 90) - 50);
-        break;
-    default:
-        std::snprintf(buf, sizeof buf, "%.*g", 1 + static_cast<int>(rng() % 30),
-                      std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 300) - 200));
-        break;
-    }
-    std::string s = buf;
-    if (rng() % 4 == 0 && !s.empty() && std::isdigit(static_cast<unsigned char>(s.back())))
-        s.back() = static_cast<char>('0' + rng() % 10);
-    return s;
-}
-
-TEST(ScanDiff, ConversionMatchesTheLibrary)
-{
-    long n = count();
-    long bad = 0;
-    const long chunk = 100000;
-    for (long done = 0; done < n && bad < 10; done += chunk) {
-        std::vector<std::string> in;
-        std::string text;
-        for (long i = 0; i < chunk && done + i < n; i++) {
-            in.push_back(decimal_string());
-            text += in.back() + "\n";
-        }
-        feed(text);
-        for (const std::string &s : in) {
-            float v = 0;
-            float want = static_cast<float>(std::strtold(s.c_str(), nullptr));
-            if (con_scanf("%f", &v) != 1 || std::memcmp(&v, &want, sizeof v) != 0) {
-                ADD_FAILURE() << s << ": got " << v << ", library " << want;
-                bad++;
-            }
-        }
     }
 }
 

@@ -5,13 +5,18 @@
 // operation on two xf values is rounded once to it; x_widen and x_from_u64
 // are exact; x_to_f32 and x_to_f64 round once, directly from the extended
 // value; x_from_decimal rounds a decimal of at most X_DECIMAL_MAX digits
-// once.  Exceptions stay masked: a
-// zero divisor gives an infinity, an invalid operation the x87 default NaN
-// (sign bit set).
+// once; x_pow10(k) is 10^k for 0 <= k <= X_POW10_MAX, exact up to 10^27
+// (5^27 < 2^64), each further factor of ten rounded; a k outside is a fault
+// of the caller (one line on standard error, and an abort).  Exceptions stay
+// masked: a zero divisor gives an infinity, an invalid operation the x87
+// default NaN (sign bit set).
 //
 // Where long double is that format (GCC and Clang on x86), xf is long
-// double; elsewhere, or with BIASCALC_SOFT_EXTENDED, it is the software
-// implementation of softx.h, giving the same bits.
+// double, and the x87 unit is set up before main whatever the host's start
+// left it: 64-bit precision, round to nearest, every exception masked.
+// Elsewhere, or with BIASCALC_SOFT_EXTENDED, xf is the software
+// implementation of softx.h, giving the same bits.  Nothing here depends on
+// the order in which files are initialised: the power table is a constant.
 #ifndef BIASCALC_XFLOAT_H
 #define BIASCALC_XFLOAT_H
 
@@ -22,16 +27,35 @@
 #include <cstdlib>
 #include <cstring>
 
-// The most digits that x_from_decimal takes.
-enum { X_DECIMAL_MAX = 800 };
+// The most digits that x_from_decimal takes; the largest power of ten, the
+// first above every double (render.cpp counts a double's digits with them).
+enum { X_DECIMAL_MAX = 800, X_POW10_MAX = 309 };
 
-#if !defined(BIASCALC_SOFT_EXTENDED) && LDBL_MANT_DIG != 64
+#if !defined(BIASCALC_SOFT_EXTENDED) && \
+    (LDBL_MANT_DIG != 64 || !defined(__GNUC__) || !(defined(__i386__) || defined(__x86_64__)))
 #define BIASCALC_SOFT_EXTENDED 1
 #endif
 
 #ifndef BIASCALC_SOFT_EXTENDED
 
 typedef long double xf;
+
+// The x87 control word: 64-bit precision, round to nearest, all six
+// exceptions masked.  Some hosts start programs at 53-bit precision, which
+// changes printed digits.  As an inline variable defined here, it is set
+// before any variable that a file defines after including this header.
+inline bool x87_set_up() noexcept
+{
+    const unsigned short cw = 0x037F;
+    __asm__ volatile("fldcw %0" : : "m"(cw));
+    return true;
+}
+inline const bool x87_ready = x87_set_up();
+
+constexpr xf x_exact(std::uint64_t m, int e2)  // m x 2^e2, 0 <= e2 < 64
+{
+    return static_cast<xf>(m) * static_cast<xf>(std::uint64_t{1} << e2);
+}
 
 inline xf x_widen(float v) { return v; }
 inline xf x_widen(double v) { return v; }
@@ -85,23 +109,41 @@ inline xf x_from_decimal(const char *digits, std::size_t n, long long exp10, boo
     return {softx_from_decimal(digits, n, exp10, neg)};
 }
 
+constexpr xf x_exact(std::uint64_t m, int e2)  // m x 2^e2, m > 0
+{
+    int lz = 0;
+    while ((m << lz >> 63) == 0)
+        lz++;
+    return {{m << lz, static_cast<std::uint16_t>(16383 + 63 - lz + e2)}};
+}
+
 #endif
 
-// 10^k: exact up to 10^27 (5^27 < 2^64); beyond that each further factor of
-// ten rounds, which only magnitudes past the float range need.
 struct x_pow10_table {
     xf p[28];
-    x_pow10_table() noexcept
-    {
-        p[0] = x_from_u64(1);
-        for (int i = 1; i < 28; i++)
-            p[i] = p[i - 1] * x_from_u64(10);
-    }
 };
-inline const x_pow10_table x_pow10s;  // built once, before main
+
+// 10^k = 5^k x 2^k, for k up to 27 exact.
+constexpr x_pow10_table x_pow10_make()
+{
+    x_pow10_table t = {};
+    std::uint64_t five = 1;
+    for (int k = 0; k < 28; k++, five *= 5)
+        t.p[k] = x_exact(five, k);
+    return t;
+}
+inline constexpr x_pow10_table x_pow10s = x_pow10_make();
+
+[[noreturn]] inline void x_pow10_out_of_range(int k)
+{
+    std::fprintf(stderr, "biascalc: x_pow10(%d) is outside 0..%d\n", k, static_cast<int>(X_POW10_MAX));
+    std::abort();
+}
 
 inline xf x_pow10(int k)
 {
+    if (k < 0 || k > X_POW10_MAX)
+        x_pow10_out_of_range(k);
     xf p = x_pow10s.p[k < 27 ? k : 27];
     for (int i = 27; i < k; i++)
         p = p * x_from_u64(10);

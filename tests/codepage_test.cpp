@@ -1,0 +1,81 @@
+// Windows: a console on another code page than 932 is switched to UTF-8
+// while the program runs, and must be back on its own code page however the
+// program ends: at its end, after a failed write, at a fault, at Ctrl+C.
+// Each ending is a child process
+// (this program again, told which); the parent, on the same console, reads
+// the code page after it and writes what it found to the report file.  Run
+// where there is a console (the tests start it under script).
+//
+// usage: codepage_test REPORT
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <io.h>
+#include <windows.h>
+
+#include "conio.h"
+
+namespace {
+
+int child(const char *how)
+{
+    conio_open();
+    if (GetConsoleOutputCP() != CP_UTF8) {
+        std::printf("the console was not switched to UTF-8\n");
+        return 2;
+    }
+    if (std::strcmp(how, "write") == 0) {
+        _close(1);
+        conio_write("x", 1);  // fails: ends the program with status 1
+    } else if (std::strcmp(how, "fault") == 0) {
+        conio_fault("a planted fault");
+    } else if (std::strcmp(how, "ctrl-c") == 0) {
+        SetConsoleCtrlHandler(nullptr, FALSE);  // the parent ignores Ctrl+C; this one must not
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+        Sleep(10000);  // the console's handling ends the program meanwhile
+        return 4;
+    }
+    return 0;  // "end": the program's own end
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3)
+        return child(argv[2]);
+    std::FILE *report = argc == 2 ? std::fopen(argv[1], "w") : nullptr;
+    if (report == nullptr)
+        return 1;
+    if (GetConsoleOutputCP() == 0) {
+        std::fprintf(report, "no console: this test must run on one\n");
+        return 1;
+    }
+    int failures = 0;
+    SetConsoleCtrlHandler(nullptr, TRUE);  // the children's Ctrl+C reaches this one too
+    for (const char *how : {"end", "write", "fault", "ctrl-c"}) {
+        SetConsoleOutputCP(437);
+        char cmd[MAX_PATH + 32];
+        std::snprintf(cmd, sizeof cmd, "\"%s\" child %s", argv[0], how);
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessA(nullptr, cmd, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+            std::fprintf(report, "cannot start %s\n", cmd);
+            return 1;
+        }
+        WaitForSingleObject(pi.hProcess, 30000);
+        DWORD status = 0;
+        GetExitCodeProcess(pi.hProcess, &status);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+        UINT cp = GetConsoleOutputCP();
+        std::fprintf(report, "%-5s status %lu, code page after: %u\n", how, static_cast<unsigned long>(status), cp);
+        if (cp != 437 || status == 2 || status == 4)
+            failures++;
+    }
+    std::fprintf(report, failures == 0 ? "every way out restored it\n" : "not restored\n");
+    std::fclose(report);
+    return failures == 0 ? 0 : 1;
+}
