@@ -1,7 +1,11 @@
 #!/bin/sh
 # Renders each manual page with man -l (groff, every warning on) and checks
-# it with mandoc's lint; fails on any message.  Then checks that the page's
-# example session is what the program really shows for those entries.
+# it with mandoc's lint, style included; fails on any message.  Then checks
+# that the page's example session is what the program really shows for
+# those entries, and that in a Japanese page (one under ja/) no line, at any
+# width from 40 to 120 columns, breaks between a number and the particle
+# after it (a line that ends in a digit, INF or NAN, the next beginning
+# with hiragana).
 #
 # usage: tests/man.sh BIASCALC PAGE...
 set -u
@@ -33,9 +37,21 @@ for page; do
     if [ $rc -ne 0 ] || [ -s "$work/err" ] || ! grep -q '^BIASCALC(1)' "$work/out"; then
         echo "== man -l $page: status $rc"; cat "$work/err"; status=1
     fi
-    if ! mandoc -T lint -W warning "$page" > "$work/lint" 2>&1; then
-        echo "== mandoc -T lint $page"; cat "$work/lint"; status=1
+    if ! mandoc -T lint -W style "$page" > "$work/lint" 2>&1; then
+        echo "== mandoc -T lint -W style $page"; cat "$work/lint"; status=1
     fi
+    case $page in
+    */ja/*)
+        width=40
+        while [ $width -le 120 ]; do
+            LC_ALL=C.UTF-8 MANWIDTH=$width man -l "$page" 2>/dev/null | LC_ALL=C awk -v w=$width '
+                prev ~ /([0-9]|INF|NAN)$/ && /^ *(\343\201[\200-\277]|\343\202[\200-\237])/ {
+                    print "== " w " columns: a line breaks between a number and its particle:"
+                    print prev; print; bad = 1 }
+                { prev = $0 } END { exit bad }' || { status=1; break; }
+            width=$((width + 1))
+        done ;;
+    esac
     case $page in *.gz) continue ;; esac
     sed -n '/^\.EX$/,/^\.EE$/p' "$page" | sed -n '2,/^\.EE$/p' | sed '$d' |
         sed 's/\\-/-/g' > "$work/example"

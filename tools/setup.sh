@@ -30,7 +30,7 @@ g++-mingw-w64-x86-64 wine64
 emscripten node-acorn chromium fonts-noto-cjk
 xvfb xterm xdotool fontconfig fonts-vlgothic
 man-db groff-base mandoc
-lintian
+lintian dpkg-dev
 "
 # googletest libgtest-dev   the unit, fault and terminal tests
 # locales                   the ja_JP source of the Shift_JIS locale
@@ -44,8 +44,9 @@ lintian
 # g++-mingw-w64-x86-64 wine64         the Windows suite
 # emscripten node-acorn chromium fonts-noto-cjk  the web build and its tests
 # xvfb xterm xdotool fontconfig fonts-vlgothic  the wide-character terminal test
-# man-db groff-base mandoc  the manual page check
-# lintian                   the check of the .deb
+# man-db groff-base mandoc  the manual page check; mandoc also makes the
+#                           Windows zip's manual in HTML
+# lintian dpkg-dev          the check of the .deb; its Depends (dpkg-shlibdeps)
 if [ -n "$with_ci" ]; then
     # clang and its runtime: the fuzz targets; clang-tidy cppcheck: analysis;
     # libbenchmark-dev valgrind: bench/run.sh
