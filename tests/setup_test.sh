@@ -8,8 +8,9 @@
 # usage: tests/setup_test.sh SOURCE_DIR
 set -u
 src=$1
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
 chmod 755 "$work"
 cp "$src/tools/setup.sh" "$work/setup.sh"
 status=0
@@ -67,6 +68,10 @@ printf 'valgrind\n' > "$work/missing"
 run -n; expect 0 ""
 [ -s "$work/out" ] && fail "$case: without ci, valgrind is not asked for"
 run -n ci; expect 0 "$line valgrind"
+
+case="the plain set-up has the second compiler of the strict compile"
+printf 'clang\n' > "$work/missing"
+run -n; expect 0 "$line clang"
 
 case="a command missing: its Debian package"
 rm "$bin/node"
