@@ -10,8 +10,8 @@
 # usage: bench/run.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build-bench
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBIASCALC_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+build=$root/build-bench  # the bench preset's
+cmake -S "$root" --preset bench >/dev/null
 cmake --build "$build" -j >/dev/null
 bin=$build/biascalc
 work=$(mktemp -d)
