@@ -52,14 +52,14 @@ std::string slurp(std::FILE *f)
 
 // Some thirty times the most that a test here writes to a file.
 const rlim_t files_limit = 64 << 10;
-const int stall_s = 10;
+const int stall_s = 5;
 
-// The program's input, fed through a pipe.  A program that takes nothing
-// for stall_s seconds is stopped (SIGKILL), and the rest of the feed goes
-// nowhere at once.
+// The program's input, fed through a pipe (whose end here does not block).
+// A program that takes nothing for stall_s seconds is stopped (SIGKILL),
+// and the rest of the feed goes nowhere at once.
 class feeder {
 public:
-    feeder(int fd, pid_t pid) : fd(fd), pid(pid) {}
+    feeder(int fd, pid_t pid) : fd(fd), pid(pid) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
     void write(const char *p, std::size_t n)
     {
@@ -74,7 +74,7 @@ public:
                 return;
             }
             ssize_t got = ::write(fd, p, n);
-            if (got < 0 && errno == EINTR)
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (got <= 0)
                 return;  // the program has stopped reading
