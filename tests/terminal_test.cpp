@@ -309,9 +309,9 @@ public:
         xvfb = spawn("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + quote(dir + "/display") +
                      " >" + quote(dir + "/xvfb.log") + " 2>&1");
         std::string d;
-        if (!wait_for([&] { return (d = slurp(dir + "/display")).find('\n') != std::string::npos || !running(xvfb); }) ||
-            d.find('\n') == std::string::npos) {
-            problem = "Xvfb named no display: " + slurp(dir + "/xvfb.log");
+        wait_for([&] { return (d = slurp(dir + "/display")).find('\n') != std::string::npos || !running(xvfb); });
+        if (d.find('\n') == std::string::npos) {
+            problem = (running(xvfb) ? "Xvfb named no display in 20 s: " : "Xvfb ended: ") + slurp(dir + "/xvfb.log");
             return;
         }
         std::string display = ":" + d.substr(0, d.find('\n'));
@@ -325,9 +325,12 @@ public:
                       "xterm -cjk_width -u8 -geometry 80x25+0+0 -b 0 +sb -fa " + quote(font) + " -fs 12 -xrm " +
                       quote("XTerm*VT100.translations: #override <Key>F12: dump-svg()") + " -e sh -c " +
                       quote(command) + " > xterm.log 2>&1");
-        if (!wait_for([&] { return !shell(x + "xdotool search --onlyvisible --class XTerm 2>/dev/null").empty() ||
-                                   !running(xterm); }) ||
-            !running(xterm)) {
+        bool shown = false;
+        wait_for([&] {
+            return (shown = !shell(x + "xdotool search --onlyvisible --class XTerm 2>/dev/null").empty()) ||
+                   !running(xterm);
+        });
+        if (!shown) {
             problem = "xterm's window did not come up on " + display + ": " + slurp(dir + "/xterm.log");
             return;
         }
