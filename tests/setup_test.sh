@@ -79,6 +79,8 @@ printf 'nodejs\n' > "$work/missing"
 run -n; expect 0 "$line nodejs"
 printf '#!/bin/sh\n' > "$bin/node"; chmod 755 "$bin/node"
 
+command -v setpriv >/dev/null 2>&1 ||
+    fail "the cases of a user other than root need setpriv (Debian package util-linux)"
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
     case="root runs apt-get"
     printf 'libgtest-dev\n' > "$work/missing"
@@ -111,7 +113,7 @@ END
     : > "$work/log"
     run nobody; expect 1 "  $line libgtest-dev"
 else
-    echo "(not root, or no setpriv: the root, sudo and no-sudo cases are not run)"
+    [ "$(id -u)" = 0 ] || echo "(not root: the root, sudo and no-sudo cases are not run)"
 fi
 
 case="this machine"

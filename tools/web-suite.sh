@@ -18,6 +18,7 @@ need emcc emscripten
 need node nodejs
 need npm npm
 need chromium chromium
+need fc-list fontconfig
 NODE_PATH=/usr/share/nodejs node -e "require('acorn')" 2>/dev/null ||
     { echo "the web build needs acorn for node (Debian package node-acorn)"; exit 1; }
 fc-list ':lang=ja' family | grep -qi mono ||
