@@ -7,19 +7,20 @@
 #   start-up of a one-cycle run against a static C program printing a line,
 #   for the program as built by default (linked dynamically, as the .deb's)
 #   and for the static single file (-DBIASCALC_STATIC=ON).
-# With a git revision BEFORE, that version's program is built as well (linked
-# dynamically, as now's) and measured in the same run, the two in turn.  Then
-# the pieces, with Google Benchmark.
+# With a git revision BEFORE, that version's program is built as well, by
+# its own bench preset (linked as that version linked it by default), and
+# measured in the same run, the two in turn.  Then the pieces, with Google
+# Benchmark.
 #
 # usage: bench/run.sh [BEFORE]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build-bench
-(cd "$root" && cmake --preset bench >/dev/null)
+build=$root/build-bench  # the bench preset's
+cmake -S "$root" --preset bench >/dev/null
 cmake --build "$build" -j >/dev/null
 # The static single file, for its start-up beside the default program's.
-static=$root/build-bench-static
-cmake -S "$root" -B "$static" -DCMAKE_BUILD_TYPE=Release -DBIASCALC_STATIC=ON -DBUILD_TESTING=OFF >/dev/null
+static=$root/build-bench-static  # the bench-static preset's
+cmake -S "$root" --preset bench-static >/dev/null
 cmake --build "$static" -j --target biascalc >/dev/null
 work=$(mktemp -d)
 trap 'if [ -n "${before:-}" ]; then git -C "$root" worktree remove --force "$work/src"; fi; rm -rf "$work"' EXIT
@@ -28,9 +29,9 @@ versions=now
 bin_now=$build/biascalc
 if [ -n "$before" ]; then
     git -C "$root" worktree add --detach "$work/src" "$before" >/dev/null 2>&1
-    cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBIASCALC_STATIC=OFF >/dev/null
-    cmake --build "$work/build" -j --target biascalc >/dev/null
-    bin_before=$work/build/biascalc
+    cmake -S "$work/src" --preset bench >/dev/null  # that version's own
+    cmake --build "$work/src/build-bench" -j --target biascalc >/dev/null
+    bin_before=$work/src/build-bench/biascalc
     versions="now before"
 fi
 

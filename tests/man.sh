@@ -12,24 +12,31 @@ set -u
 bin=$1; shift
 command -v man >/dev/null 2>&1 || { echo "the manual page test needs man (Debian packages man-db groff-base)"; exit 1; }
 command -v mandoc >/dev/null 2>&1 || { echo "the manual page test needs mandoc (Debian package mandoc)"; exit 1; }
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
 status=0
 
 # The screen of the example: the program's output with each entry typed
 # after its prompt and the Enter that ends it; blanks at a line's end, which
-# no screen shows, left out.
+# no screen shows, left out.  The output is read up to 64 KB (it is under
+# 1 KB): a build that writes without end is stopped there.
 entries="12 999 470 4.7 100 0.6 999"
+limit=65536
 # shellcheck disable=SC2086  # one entry a line
-printf '%s\n' $entries | LC_ALL=C.UTF-8 ${RUN:-} "$bin" |
-    awk -v entries="$entries" '
+printf '%s\n' $entries | LC_ALL=C.UTF-8 ${RUN:-} "$bin" | head -c $limit > "$work/run"
+if [ "$(wc -c < "$work/run")" -ge $limit ]; then
+    echo "the program wrote $limit bytes or more for the example, where it was stopped"
+    exit 1
+fi
+awk -v entries="$entries" '
         BEGIN { n = split(entries, e, " "); i = 1 }
         { line = $0
           while ((p = index(line, "？ ")) > 0) {
               print substr(line, 1, p + length("？ ") - 1) e[i++]; line = substr(line, p + length("？ "))
           }
           print line }
-        END { print e[i] }' | sed 's/ *$//' > "$work/screen"
+        END { print e[i] }' "$work/run" | sed 's/ *$//' > "$work/screen"
 
 for page; do
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$page" > "$work/out" 2> "$work/err"

@@ -15,16 +15,21 @@
 # RUN: the emulator of a cross build, if any.
 set -u
 build=$1 version=$2 kind=$3
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
 fail() { echo "$*"; exit 1; }
 need() {  # need COMMAND PACKAGE
     command -v "$1" >/dev/null 2>&1 || fail "the package test needs $1 (Debian package $2)"
 }
 cycle() {  # cycle PROGRAM: one typed cycle; it must find Vc = 6.30
-    out=$(printf '12\n999\n470\n4.7\n100\n0.6\n999\n' | LC_ALL=C.UTF-8 ${RUN:-} "$1")
-    echo "$out" | grep -qx '     コレクタ電圧は  6.30Ｖ ' ||
-        { echo "$out"; fail "the unpacked program did not print Vc = 6.30"; }
+    # Its output is read up to 64 KB (it is under 1 KB): a build that writes
+    # without end is stopped there.
+    printf '12\n999\n470\n4.7\n100\n0.6\n999\n' | LC_ALL=C.UTF-8 ${RUN:-} "$1" | head -c 65536 > "$work/cycle"
+    [ "$(wc -c < "$work/cycle")" -lt 65536 ] ||
+        fail "the unpacked program wrote 65536 bytes or more for one cycle, where it was stopped"
+    grep -qx '     コレクタ電圧は  6.30Ｖ ' "$work/cycle" ||
+        { cat "$work/cycle"; fail "the unpacked program did not print Vc = 6.30"; }
 }
 
 crlf() {  # crlf FILE: every line ends in CR LF, the last one too

@@ -23,6 +23,7 @@ done
 # The suite's packages, with what needs them.
 packages="
 googletest libgtest-dev
+clang
 locales
 tmux x11-utils xfonts-encodings
 g++-aarch64-linux-gnu qemu-user
@@ -33,6 +34,8 @@ man-db groff-base mandoc
 lintian dpkg-dev
 "
 # googletest libgtest-dev   the unit, fault and terminal tests
+# clang                     the software arithmetic compiled strictly by a
+#                           second compiler
 # locales                   the ja_JP source of the Shift_JIS locale
 # tmux                      the 80x25 terminal tests
 # x11-utils xfonts-encodings  luit, for the Shift_JIS screen.  Debian's luit
@@ -48,9 +51,9 @@ lintian dpkg-dev
 #                           Windows zip's manual in HTML
 # lintian dpkg-dev          the check of the .deb; its Depends (dpkg-shlibdeps)
 if [ -n "$with_ci" ]; then
-    # clang and its runtime: the fuzz targets; clang-tidy cppcheck: analysis;
+    # clang's runtime: the fuzz targets; clang-tidy cppcheck: analysis;
     # libbenchmark-dev valgrind: bench/run.sh
-    packages="$packages clang clang-tidy cppcheck libclang-rt-14-dev libbenchmark-dev valgrind"
+    packages="$packages clang-tidy cppcheck libclang-rt-14-dev libbenchmark-dev valgrind"
 fi
 
 # Tools that may come from elsewhere than Debian (a toolchain of one's own,

@@ -5,9 +5,9 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-web-bench}
-emcmake cmake -S "$root" -B "$dir/web" >/dev/null
+cmake -S "$root" --preset web -B "$dir/web" >/dev/null
 cmake --build "$dir/web" >/dev/null
-cmake -S "$root" -B "$dir/soft" -DBIASCALC_SOFT_EXTENDED=ON -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$root" --preset soft-release -B "$dir/soft" >/dev/null
 cmake --build "$dir/soft" -j >/dev/null
 mkdir -p "$dir/locale" "$dir/node"
 [ -d "$dir/locale/ja_JP.SJIS" ] || localedef -c -i ja_JP -f SHIFT_JIS "$dir/locale/ja_JP.SJIS" 2>/dev/null || true
