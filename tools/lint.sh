@@ -54,11 +54,8 @@ done
 tidy windows "$(reaching _WIN32)" "$@" &
 
 # The browser: emscripten's target, headers and options (its arithmetic is
-# the software format's, read above).  It compiles without thread-safe
-# statics, for which clang-tidy asks that no header define a static with a
-# dynamic initializer; the browser's program has one thread, so that
-# question is not asked of it.
-set -- --checks=-bugprone-dynamic-static-initializers
+# the software format's, read above).
+set --
 for a in $(em++ --cflags); do
     set -- "$@" --extra-arg="$a"
 done
