@@ -160,6 +160,17 @@ function compile() {
   }).then(b => WebAssembly.compile(b));
 }
 
+// The site's files kept for offline use by the service worker, registered
+// in the frame that draws the first prompt (after its drawing), so that the
+// worker's fetches never delay the page's own.
+let kept = !('serviceWorker' in navigator) || location.protocol === 'file:';
+function keepOffline() {
+  if (kept)
+    return;
+  kept = true;
+  requestAnimationFrame(() => navigator.serviceWorker.register('sw.js').catch(() => {}));
+}
+
 function end(me) {
   if (!me.active)
     return;
@@ -204,7 +215,10 @@ function start() {
       dst.set(r);
       return r.length;
     },
-    wait: () => input.wait(),
+    wait: () => {
+      keepOffline();
+      return input.wait();
+    },
     write(bytes) {
       if (!me.active)
         return;
@@ -331,7 +345,3 @@ restart.addEventListener('click', () => {
 
 start();
 keys.focus();
-
-// The site's files kept for offline use, once the page has what it needs.
-if ('serviceWorker' in navigator && location.protocol !== 'file:')
-  addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));

@@ -497,12 +497,18 @@ test('at 200% browser zoom the text is twice as large, and the page scrolls to a
 
 test('screen readers: the output once, as text, in a hidden live region; the grid is not announced', async () => {
   const page = await chromium();
-  assert.equal(await page.$eval('#screen', e => e.closest('[aria-live], [role=log]')), null);
-  assert.deepEqual(await page.$eval('#said', e => [e.getAttribute('role'), e.getAttribute('aria-live'),
-    e.getBoundingClientRect().width <= 1]), ['log', 'polite', true]);
-  assert.deepEqual(await page.$eval('#keys', e => [e.getAttribute('aria-label'),
-    document.getElementById(e.getAttribute('aria-describedby')).textContent]),
-  ['入力', '数値を入力して Enter。Tab は空白になります。Ctrl+C で実行を終えます。Esc で「再実行」ボタンへ移ります。']);
+  // One live region, the hidden one; the grid is in none.
+  assert.deepEqual(await page.$$eval('[aria-live], [role=log], [role=status], [role=alert]:not([hidden])',
+    e => e.map(r => [r.id, r.getAttribute('role'), r.getAttribute('aria-live'), r.getBoundingClientRect().width <= 1])),
+  [['said', 'log', 'polite', true]]);
+  // What a screen reader is given for the input and the button.
+  const ax = async selector => {
+    const { name, description } = await page.accessibility.snapshot({ root: await page.$(selector) });
+    return [name, description];
+  };
+  assert.deepEqual(await ax('#keys'),
+    ['入力', '数値を入力して Enter。Tab は空白になります。Ctrl+C で実行を終えます。Esc で「再実行」ボタンへ移ります。']);
+  assert.match((await ax('#restart')).join(' '), /^再実行 新しい実行を始めます。.*Esc/);
   assert.match(await page.title(), /^biascalc — コレクタ帰還バイアスの計算$/);
   const said = () => page.$$eval('#said > *', e => e.map(p => p.textContent.replace(/ +$/gm, '')));
   assert.deepEqual(await said(), [[...header, VCC].join('\n')]);
@@ -636,8 +642,14 @@ test('offline: the service worker keeps the site, named by its build; a new buil
 });
 
 test('installable: the manifest, its icons of our own drawing', async () => {
-  const page = await chromium();
+  // Chromium installs nothing from a private context (those of the other
+  // tests): this page is in the browser's own, at an origin of its own.
+  const own = await serve(siteDir);
+  const page = await browsers.chromium.newPage();
+  await page.goto(own.url);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
   const cdp = await page.createCDPSession();
+  assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
   const { errors, data } = await cdp.send('Page.getAppManifest');
   assert.deepEqual(errors, []);
   const manifest = JSON.parse(data);
@@ -675,7 +687,8 @@ test('installable: the manifest, its icons of our own drawing', async () => {
     assert.ok(off < pixels.length / 1000, `icon-${size}.png: ${off} of ${pixels.length} values differ`);
   }
   await blank.close();
-  await close(page);
+  await page.close();
+  own.close();
 });
 
 test('reduced motion: the cursor stops blinking', async () => {
