@@ -11,15 +11,15 @@
 //    Tab enters a blank; Ctrl+C and Ctrl+Break end the run, Ctrl+Z the
 //    input.  A Mac's Cmd keys, Alt keys and function keys are the
 //    browser's, and so are the arrows, Page Up/Down, Home and End (they
-//    scroll the page, never reach the program).  Esc and Shift+Tab take the
-//    focus to the title bar's button, which starts a new run; once a run
-//    has ended, every key is the browser's (Tab moves on, Enter or Space
-//    press the button).
+//    never reach the program).  Esc and Shift+Tab take the focus to the
+//    title bar's button, which starts a new run; once a run has ended,
+//    every key is the browser's (Tab moves on, Enter or Space press the
+//    button).
 //  - What an IME is composing is drawn at the cursor, in the window's
 //    cells, underlined; the window's input sits on the cursor's cell, so
 //    that the IME opens its candidates there.
 //  - #said, which only screen readers see, gets the program's output write
-//    by write and each line entered, as text; the grid is announced never.
+//    by write and each line entered, as text; the grid is never announced.
 //  - A program that cannot be loaded is told of in the window (#failed),
 //    in Japanese and English; the button tries again.
 //  - The site is kept for offline use by its service worker (sw.js).
@@ -155,7 +155,7 @@ let compiled = null;
 function compile() {
   return fetch('biascalc.wasm').then(r => {
     if (!r.ok)
-      throw { status: r.status };
+      throw Object.assign(new Error(`HTTP ${r.status}`), { status: r.status });
     return r.arrayBuffer();
   }).then(b => WebAssembly.compile(b));
 }
