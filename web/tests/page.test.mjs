@@ -32,7 +32,7 @@ before(async () => {
 after(async () => {
   for (const b of Object.values(browsers)) {
     const closed = b.close().then(() => true, () => false);
-    if (!await Promise.race([closed, new Promise(r => setTimeout(r, 10000, false))]))
+    if (!await Promise.race([closed, new Promise(r => setTimeout(r, 10000, false).unref())]))
       b.process()?.kill('SIGKILL');
   }
   site?.close();
