@@ -28,7 +28,7 @@ locales
 tmux x11-utils xfonts-encodings
 g++-aarch64-linux-gnu qemu-user
 g++-mingw-w64-x86-64 wine64
-emscripten node-acorn chromium fonts-noto-cjk
+emscripten node-acorn chromium firefox-esr fonts-noto-cjk
 xvfb xterm xdotool fontconfig fonts-vlgothic
 man-db groff-base mandoc
 lintian dpkg-dev
@@ -45,7 +45,8 @@ lintian dpkg-dev
 #     them.
 # g++-aarch64-linux-gnu qemu-user     the ARM64 suite
 # g++-mingw-w64-x86-64 wine64         the Windows suite
-# emscripten node-acorn chromium fonts-noto-cjk  the web build and its tests
+# emscripten node-acorn chromium firefox-esr fonts-noto-cjk  the web build and
+#     its tests (the page in both browsers)
 # xvfb xterm xdotool fontconfig fonts-vlgothic  the wide-character terminal test
 # man-db groff-base mandoc  the manual page check; mandoc also makes the
 #                           Windows zip's manual in HTML
