@@ -51,15 +51,32 @@ time_of() {  # time_of RUNS COMMAND...: median microseconds
         local t0; t0=$(now); "$@"; echo $(($(now) - t0))
     done | median
 }
+# time_each RUNS ARRAY COMMAND [EXTRA]: COMMAND for each version ($bin, $v),
+# and for EXTRA, the versions taking turns run by run, so that a change in
+# the machine's load falls on all; each one's median microseconds into
+# ARRAY[version].
+time_each() {
+    local runs=$1 cmd=$3 r v t0
+    local -n into=$2
+    for ((r = 0; r < runs; r++)); do
+        for v in $versions ${4:-}; do
+            bin_var=bin_$v; bin=${!bin_var:-}
+            t0=$(now); "$cmd"; echo "$v $(($(now) - t0))"
+        done
+    done > "$work/times"
+    for v in $versions ${4:-}; do
+        into[$v]=$(awk -v v="$v" '$1 == v { print $2 }' "$work/times" | median)
+    done
+}
 
 to_null() { "$bin" < "$work/batch" > /dev/null; }
-through_pipe() { "$bin" < "$work/batch" | cat > /dev/null; }
-cat_pipe() { cat "$work/out" | cat > /dev/null; }
+through_pipe() {  # or, as "cat", cat moving the same bytes the same way
+    if [ "$v" = cat ]; then cat "$work/out" | cat > /dev/null; else "$bin" < "$work/batch" | cat > /dev/null; fi
+}
 one_cycle() { for ((i = 0; i < 200; i++)); do "$bin" < "$work/one" > /dev/null; done; }
 one_cycle_static() { for ((i = 0; i < 200; i++)); do "$static/biascalc" < "$work/one" > /dev/null; done; }
 hello() { for ((i = 0; i < 200; i++)); do "$build/bench/hello_static" > /dev/null; done; }
 
-# Each measure for each version in turn, so that both see the same machine.
 declare -A t_null t_pipe t_one ir
 for v in $versions; do
     bin_var=bin_$v
@@ -67,10 +84,10 @@ for v in $versions; do
 done
 cmp -s "$work/out.now" "$work/out.${versions##* }" || echo "note: the versions write different bytes"
 cp "$work/out.now" "$work/out"
-for v in $versions; do bin_var=bin_$v; bin=${!bin_var}; t_null[$v]=$(time_of 5 to_null); done
-for v in $versions; do bin_var=bin_$v; bin=${!bin_var}; t_pipe[$v]=$(time_of 5 through_pipe); done
-t_cat=$(time_of 5 cat_pipe)
-for v in $versions; do bin_var=bin_$v; bin=${!bin_var}; t_one[$v]=$(time_of 5 one_cycle); done
+time_each 9 t_null to_null
+time_each 5 t_pipe through_pipe cat
+t_cat=${t_pipe[cat]}
+time_each 5 t_one one_cycle
 t_one_static=$(time_of 5 one_cycle_static)
 t_hello=$(time_of 5 hello)
 for v in $versions; do

@@ -28,8 +28,10 @@
 
 #include "text.h"
 
-// The longest text of the calculator takes 63 bytes in UTF-8.
-enum { CON_TEXT_MAX = 80, CON_GREEK_MAX = 2 };
+// The longest text of the calculator takes 63 bytes in UTF-8.  Each call
+// builds its text (both forms) where the call is made, so a larger capacity
+// costs every call; a longer text does not compile until it is raised.
+enum { CON_TEXT_MAX = 64, CON_GREEK_MAX = 2 };
 
 enum con_conv : unsigned char { CONV_NONE, CONV_CHAR, CONV_FIXED2 };
 
