@@ -13,11 +13,13 @@
 //  - With "#record" in the address, every byte the program writes is also
 //    kept in window.recorded (for tests).
 import { Screen, LineInput, ROWS } from './term.js';
+import { CircuitView } from './circuit.js';  // circuit drawing
 
 const $ = id => document.getElementById(id);
 const win = $('win'), screenEl = $('screen'), cursorEl = $('cursor'), keys = $('keys');
 const title = new URL('biascalc.wasm', location.href).href.slice(0, 79);
 const record = location.hash === '#record';
+const circuit = new CircuitView(win);  // circuit drawing
 
 // The rows are lines of one preformatted text, so that its innerText is
 // theirs joined by line ends, empty rows included.
@@ -104,12 +106,14 @@ function start() {
   setTitle(title);
   screen.dirty.fill(true);
   schedule();
+  circuit.start();  // circuit drawing
   const conio = {
     take(dst) {
       const r = input.take();
       if (typeof r === 'number')
         return r;
       dst.set(r);
+      circuit.read(r);  // circuit drawing
       return r.length;
     },
     wait: () => input.wait(),
@@ -120,6 +124,7 @@ function start() {
         for (const b of bytes)
           window.recorded.push(b);
       screen.write(bytes);
+      circuit.wrote(bytes);  // circuit drawing
       if (run === me)
         schedule();
     },
