@@ -1,6 +1,8 @@
 # Packages of the installed files, by CPack, named by the project's version:
 #   Linux:   cpack -G DEB  ->  biascalc_VERSION_ARCH.deb (the target's arch)
 #   Windows: cpack -G ZIP  ->  biascalc-VERSION-win64.zip
+# The .deb of a dynamic build only: a static program would carry the C and
+# C++ libraries without the updates that their packages get.
 set(CPACK_PACKAGE_NAME biascalc)
 set(CPACK_PACKAGE_VENDOR "The biascalc authors")
 set(CPACK_PACKAGE_CONTACT "${BIASCALC_MAINTAINER}")
@@ -17,22 +19,29 @@ digits.  It writes Shift_JIS in a Shift_JIS locale and UTF-8 in any
 other.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# What cpack reads as it makes each package: the times in it, and the
+# refusal of a .deb of a static build.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-project.cmake)
+set(CPACK_BIASCALC_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_BIASCALC_RELEASE_EPOCH ${BIASCALC_RELEASE_EPOCH})
+set(CPACK_BIASCALC_STATIC ${BIASCALC_LINKED_STATIC})
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME biascalc-${PROJECT_VERSION}-win64)
-  # biascalc.exe, README.md and LICENSE at the zip's root
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  # One folder, biascalc-VERSION-win64, that holds everything.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BIASCALC_MAINTAINER}")
-  # Modes as dpkg expects them whatever the umask of the build.
+  # Modes as dpkg-deb writes them whatever the umask of the build: the
+  # control files' here, the folders' in deb-staged.cmake, the archive
+  # members' in deb-members.cmake.
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-  set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-      OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-members.cmake)
   # The Debian name of the target's architecture.
   set(arch ${CMAKE_SYSTEM_PROCESSOR})
   if(arch MATCHES "^(x86_64|AMD64|amd64)$")
@@ -43,14 +52,13 @@ else()
     set(arch i386)
   endif()
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${arch})
-  # The static program needs no other package; a shared one gets its
-  # libraries' packages from dpkg-shlibdeps (Debian packages dpkg-dev file).
-  if(BIASCALC_LINKED_STATIC)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
-    install(FILES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME biascalc)
-  else()
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The folders' modes and Depends, from the files as cpack has staged them;
+  # in a cross build dpkg-shlibdeps finds the libraries where the cross
+  # compiler does.
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-staged.cmake)
+  if(CMAKE_CROSSCOMPILING)
+    set(CPACK_BIASCALC_LIBRARY_DIRS ${CMAKE_FIND_ROOT_PATH})
+    list(TRANSFORM CPACK_BIASCALC_LIBRARY_DIRS APPEND /lib)
   endif()
 endif()
 include(CPack)

@@ -57,7 +57,7 @@ charset conio_open()
     if (cp == 932)
         return CS_SJIS;
     DWORD mode;
-    if (cp != CP_UTF8 && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+    if (cp != CP_UTF8 && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0) {
         saved_cp = cp;
         std::atexit(restore_cp);
         SetConsoleCtrlHandler(on_console_event, TRUE);

@@ -22,7 +22,9 @@ namespace {
 
 // The program on a pseudo-terminal: its output, read as it comes, and the
 // lines typed at it after each prompt.  typed_in_pipe: the lines come
-// through a pipe instead, so the terminal echoes nothing.
+// through a pipe instead, so the terminal echoes nothing.  A program that
+// has not ended after 10 s, or has written 64 KB (some thirty times a
+// correct run), is stopped there.
 std::string run_on_terminal(const char *locale, const std::vector<std::string> &lines, bool typed_in_pipe)
 {
     int in[2];
@@ -68,6 +70,11 @@ std::string run_on_terminal(const char *locale, const std::vector<std::string> &
         }
         if (std::chrono::steady_clock::now() > give_up) {
             ADD_FAILURE() << "no end after 10 s; output so far:\n" << seen;
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (seen.size() >= 64 << 10) {
+            ADD_FAILURE() << "the program wrote 64 KB, where it was stopped; its start:\n" << seen.substr(0, 2000);
             kill(pid, SIGKILL);
             break;
         }

@@ -1,10 +1,14 @@
 // What a user or a script can do to the program from outside: huge or
 // endless input, output that goes away, input that is not there, signals.
-// Each runs the real program as a child process.
+// Each runs the real program as a child process, bounded so that a build
+// that writes without end, or stops reading, fails here at once: the files
+// it writes stop at files_limit, and it is stopped once it takes no input
+// for stall_s seconds or has not ended stall_s seconds after its input did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -46,20 +51,67 @@ std::string slurp(std::FILE *f)
     return s;
 }
 
-void write_all(int fd, const char *p, std::size_t n)
+// Some thirty times the most that a test here writes to a file.
+const rlim_t files_limit = 64 << 10;
+const int stall_s = 5;
+
+// The program's input, fed through a pipe (whose end here does not block).
+// A program that takes nothing for stall_s seconds is stopped (SIGKILL),
+// and the rest of the feed goes nowhere at once.
+class feeder {
+public:
+    feeder(int fd, pid_t pid) : fd(fd), pid(pid) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+    void write(const char *p, std::size_t n)
+    {
+        while (n > 0 && stopped.empty()) {
+            struct pollfd w = {fd, POLLOUT, 0};
+            int ready = poll(&w, 1, stall_s * 1000);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0) {
+                stopped = "it took no input for " + std::to_string(stall_s) + " s";
+                kill(pid, SIGKILL);
+                return;
+            }
+            ssize_t got = ::write(fd, p, n);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (got <= 0)
+                return;  // the program has stopped reading
+            p += got;
+            n -= static_cast<std::size_t>(got);
+        }
+    }
+    void write(const std::string &s) { write(s.data(), s.size()); }
+
+    std::string stopped;  // why the program was stopped, or ""
+
+private:
+    int fd;
+    pid_t pid;
+};
+
+// Waits for the program's end, at most stall_s seconds; then stops it.
+// Answers why it was stopped, or "".
+std::string wait_end(pid_t pid, int &status, struct rusage &ru)
 {
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;  // the program has stopped reading
-        p += w;
-        n -= static_cast<std::size_t>(w);
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(stall_s);
+    for (;;) {
+        pid_t got = wait4(pid, &status, WNOHANG, &ru);
+        if (got == pid)
+            return "";
+        if (got < 0 && errno != EINTR)
+            return "wait4 failed";
+        if (std::chrono::steady_clock::now() > give_up) {
+            kill(pid, SIGKILL);
+            while (wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
+            }
+            return "it had not ended " + std::to_string(stall_s) + " s after its input did";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
-
-void write_all(int fd, const std::string &s) { write_all(fd, s.data(), s.size()); }
 
 // Starts the program with in, out and err as its standard input, output and
 // error (-1: closed).  The tests make their pipes and devices close-on-exec,
@@ -68,6 +120,8 @@ pid_t start(int in, int out, int err)
 {
     pid_t pid = fork();
     if (pid == 0) {
+        const struct rlimit files = {files_limit, files_limit};
+        setrlimit(RLIMIT_FSIZE, &files);
         const int fds[3] = {in, out, err};
         for (int k = 0; k < 3; k++) {
             if (fds[k] < 0)
@@ -86,7 +140,7 @@ pid_t start(int in, int out, int err)
 }
 
 // Runs the program with the input that feed writes and waits for its end.
-result run(input in, output out, const std::function<void(int)> &feed)
+result run(input in, output out, const std::function<void(feeder &)> &feed)
 {
     std::signal(SIGPIPE, SIG_IGN);
     std::FILE *outf = std::tmpfile();
@@ -111,23 +165,28 @@ result run(input in, output out, const std::function<void(int)> &feed)
     close(inpipe[0]);
     close(outpipe[0]);  // no reader: the program's first write breaks the pipe
     close(outpipe[1]);
+    feeder input(inpipe[1], pid);
     if (in == IN_PIPE)
-        feed(inpipe[1]);
+        feed(input);
     close(inpipe[1]);
 
     result r;
-    struct rusage ru;
-    while (wait4(pid, &r.status, 0, &ru) < 0 && errno == EINTR) {
-    }
+    struct rusage ru = {};
+    std::string stopped = wait_end(pid, r.status, ru);
+    if (!input.stopped.empty())
+        stopped = input.stopped;
     r.maxrss_kb = ru.ru_maxrss;
     r.out = slurp(outf);
     r.err = slurp(errf);
+    EXPECT_EQ(stopped, "") << "the program was stopped";
+    EXPECT_LT(r.out.size(), files_limit) << "the program's output reached its bound of " << files_limit << " bytes";
+    EXPECT_LT(r.err.size(), files_limit) << "the program's errors reached their bound of " << files_limit << " bytes";
     return r;
 }
 
 result run(const std::string &in, output out = OUT_FILE)
 {
-    return run(IN_PIPE, out, [&](int fd) { write_all(fd, in); });
+    return run(IN_PIPE, out, [&](feeder &to) { to.write(in); });
 }
 
 bool exited_ok(const result &r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
@@ -150,12 +209,12 @@ void expect_small(const result &r)
 }
 
 // 100 MB of digits in one entry: the value 12, the same as typed short.
-void feed_long_entry(int fd, const char *after)
+void feed_long_entry(feeder &in, const char *after)
 {
     std::string zeros(1 << 20, '0');
     for (int i = 0; i < 100; i++)
-        write_all(fd, zeros);
-    write_all(fd, std::string("12") + after);
+        in.write(zeros);
+    in.write(std::string("12") + after);
 }
 
 TEST(Faults, HundredMegabyteEntry)
@@ -163,7 +222,7 @@ TEST(Faults, HundredMegabyteEntry)
     const char *const rests[] = {"\n999\n470\n4.7\n100\n0.6\n999\n",  // with a line end
                                  " 999 470 4.7 100 0.6 999"};         // with none at all
     for (const char *after : rests) {
-        result r = run(IN_PIPE, OUT_FILE, [after](int fd) { feed_long_entry(fd, after); });
+        result r = run(IN_PIPE, OUT_FILE, [after](feeder &in) { feed_long_entry(in, after); });
         EXPECT_TRUE(exited_ok(r));
         EXPECT_TRUE(has(r.out, "6.30"));
         EXPECT_FALSE(has(r.out, refused));
@@ -173,11 +232,11 @@ TEST(Faults, HundredMegabyteEntry)
 
 TEST(Faults, HundredMegabyteLineOfGarbage)
 {
-    result r = run(IN_PIPE, OUT_FILE, [](int fd) {
+    result r = run(IN_PIPE, OUT_FILE, [](feeder &in) {
         std::string junk(1 << 20, 'x');
         for (int i = 0; i < 100; i++)
-            write_all(fd, junk);
-        write_all(fd, "\n" + cycle + "999\n");
+            in.write(junk);
+        in.write("\n" + cycle + "999\n");
     });
     EXPECT_TRUE(exited_ok(r));
     EXPECT_TRUE(has(r.out, "6.30"));
@@ -187,11 +246,11 @@ TEST(Faults, HundredMegabyteLineOfGarbage)
 
 TEST(Faults, TenMillionEmptyLinesBeforeAnEntry)
 {
-    result r = run(IN_PIPE, OUT_FILE, [](int fd) {
+    result r = run(IN_PIPE, OUT_FILE, [](feeder &in) {
         std::string lines(1000000, '\n');
         for (int i = 0; i < 10; i++)
-            write_all(fd, lines);
-        write_all(fd, cycle + "999\n");
+            in.write(lines);
+        in.write(cycle + "999\n");
     });
     EXPECT_TRUE(exited_ok(r));
     EXPECT_TRUE(has(r.out, "6.30"));
@@ -201,13 +260,13 @@ TEST(Faults, TenMillionEmptyLinesBeforeAnEntry)
 TEST(Faults, MillionCyclesInFlatMemory)
 {
     auto batch = [](int cycles) {
-        return run(IN_PIPE, OUT_NULL, [cycles](int fd) {
+        return run(IN_PIPE, OUT_NULL, [cycles](feeder &in) {
             std::string block;
             for (int i = 0; i < 1000; i++)
                 block += cycle + "1\n";
             for (int i = 0; i < cycles / 1000; i++)
-                write_all(fd, block);
-            write_all(fd, cycle + "999\n");
+                in.write(block);
+            in.write(cycle + "999\n");
         });
     };
     result small = batch(1000);
@@ -241,7 +300,7 @@ TEST(Faults, InputClosedOrUnreadable)
 {
     const input ins[] = {IN_CLOSED, IN_DIRECTORY};
     for (input i : ins) {
-        result r = run(i, OUT_FILE, [](int) {});
+        result r = run(i, OUT_FILE, [](feeder &) {});
         EXPECT_TRUE(exited_ok(r)) << "input " << i;
         EXPECT_TRUE(has(r.out, "電源電圧      (V)？ \n"));
         EXPECT_FALSE(has(r.out, "コレクタ電圧  (V)"));
@@ -250,14 +309,18 @@ TEST(Faults, InputClosedOrUnreadable)
 }
 
 // Reads fd into seen until seen ends in what.  Answers nullptr, or why it
-// stopped short: the output ended, or nothing came for read_deadline_s
-// seconds (a program that never shows its prompt fails here, not at the
-// suite's timeout).
+// stopped short: the output ended, nothing came for read_deadline_s seconds
+// (a program that never shows its prompt fails here, not at the suite's
+// timeout), or read_limit bytes came without it (one that writes without
+// end).
 const int read_deadline_s = 5;
+const std::size_t read_limit = 64 << 10;
 const char *read_until(int fd, const char *what, std::string &seen)
 {
     const std::size_t n = std::strlen(what);
     while (seen.size() < n || seen.compare(seen.size() - n, n, what) != 0) {
+        if (seen.size() >= read_limit)
+            return "64 KB came without it";  // read_limit
         struct pollfd p = {fd, POLLIN, 0};
         int ready = poll(&p, 1, read_deadline_s * 1000);
         if (ready < 0 && errno == EINTR)
@@ -273,13 +336,13 @@ const char *read_until(int fd, const char *what, std::string &seen)
     return nullptr;
 }
 
-// s in quotes, its line ends shown as \n.
+// s in quotes, its line ends shown as \n; past 500 bytes only its start.
 std::string quoted(const std::string &s)
 {
     std::string q = "\"";
-    for (char ch : s)
+    for (char ch : s.substr(0, 500))
         q += ch == '\n' ? std::string("\\n") : std::string(1, ch);
-    return q + "\"";
+    return q + (s.size() > 500 ? "\"..." : "\"");
 }
 
 // Ctrl+C and a hang-up while the program waits for an entry or a selection.
@@ -302,7 +365,7 @@ TEST(Faults, SignalsAtAReadEndTheProgram)
         pid_t pid = start(inpipe[0], outpipe[1], 2);
         close(inpipe[0]);
         close(outpipe[1]);
-        write_all(inpipe[1], c.typed);
+        feeder(inpipe[1], pid).write(c.typed);
         std::string seen;
         const char *fault = read_until(outpipe[0], c.waits_after, seen);
         kill(pid, fault == nullptr ? c.sig : SIGKILL);

@@ -16,6 +16,7 @@ set -u
 bin=$1 case=$2 mode=$3 locdir=${4:-} locale=${5:-ja_JP.SJIS}
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
+trap 'exit 1' HUP INT TERM
 
 case $mode in
 utf8) cp "$case.out" "$tmp/want"; env="LC_ALL=C.UTF-8" ;;
@@ -27,15 +28,26 @@ sjis)
 *) echo "unknown mode $mode"; exit 2 ;;
 esac
 
+# Every file that the run writes stops growing at four times the expected
+# output and 64 KB more (in ulimit's blocks of 512 bytes): a build that
+# writes without end fails here within a second instead of filling the disk.
+blocks=$(( ($(wc -c < "$tmp/want") * 4 + 65536) / 512 ))
 run="env $env ${RUN:-} '$bin' < '$case.in' > '$tmp/got'"
 if [ -n "${CONSOLE:-}" ]; then
     command -v script >/dev/null 2>&1 ||
         { echo "the console case needs script (Debian package bsdutils)"; exit 1; }
-    script -qec "$run" /dev/null < /dev/null > "$tmp/err"
+    (ulimit -f $blocks && script -qec "$run" /dev/null < /dev/null > "$tmp/err")
 else
-    sh -c "$run 2> '$tmp/err'"
+    (ulimit -f $blocks && sh -c "$run 2> '$tmp/err'")
 fi
 status=$?
+for f in got:output err:errors; do
+    if [ "$(wc -c < "$tmp/${f%:*}")" -ge $((blocks * 512)) ]; then
+        echo "the program's ${f#*:} reached the bound of $((blocks * 512)) bytes, where it was stopped" \
+             "(the expected output is $(wc -c < "$tmp/want") bytes)"
+        exit 1
+    fi
+done
 if [ $status -ne 0 ]; then
     echo "exit status $status, expected 0"
     cat "$tmp/err"

@@ -1,31 +1,42 @@
 #!/bin/sh
 # Renders each manual page with man -l (groff, every warning on) and checks
-# it with mandoc's lint; fails on any message.  Then checks that the page's
-# example session is what the program really shows for those entries.
+# it with mandoc's lint, style included; fails on any message.  Then checks
+# that the page's example session is what the program really shows for
+# those entries, and that in a Japanese page (one under ja/) no line, at any
+# width from 40 to 120 columns, breaks between a number and the particle
+# after it (a line that ends in a digit, INF or NAN, the next beginning
+# with hiragana).
 #
 # usage: tests/man.sh BIASCALC PAGE...
 set -u
 bin=$1; shift
 command -v man >/dev/null 2>&1 || { echo "the manual page test needs man (Debian packages man-db groff-base)"; exit 1; }
 command -v mandoc >/dev/null 2>&1 || { echo "the manual page test needs mandoc (Debian package mandoc)"; exit 1; }
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
 status=0
 
 # The screen of the example: the program's output with each entry typed
 # after its prompt and the Enter that ends it; blanks at a line's end, which
-# no screen shows, left out.
+# no screen shows, left out.  The output is read up to 64 KB (it is under
+# 1 KB): a build that writes without end is stopped there.
 entries="12 999 470 4.7 100 0.6 999"
+limit=65536
 # shellcheck disable=SC2086  # one entry a line
-printf '%s\n' $entries | LC_ALL=C.UTF-8 ${RUN:-} "$bin" |
-    awk -v entries="$entries" '
+printf '%s\n' $entries | LC_ALL=C.UTF-8 ${RUN:-} "$bin" | head -c $limit > "$work/run"
+if [ "$(wc -c < "$work/run")" -ge $limit ]; then
+    echo "the program wrote $limit bytes or more for the example, where it was stopped"
+    exit 1
+fi
+awk -v entries="$entries" '
         BEGIN { n = split(entries, e, " "); i = 1 }
         { line = $0
           while ((p = index(line, "？ ")) > 0) {
               print substr(line, 1, p + length("？ ") - 1) e[i++]; line = substr(line, p + length("？ "))
           }
           print line }
-        END { print e[i] }' | sed 's/ *$//' > "$work/screen"
+        END { print e[i] }' "$work/run" | sed 's/ *$//' > "$work/screen"
 
 for page; do
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$page" > "$work/out" 2> "$work/err"
@@ -33,9 +44,21 @@ for page; do
     if [ $rc -ne 0 ] || [ -s "$work/err" ] || ! grep -q '^BIASCALC(1)' "$work/out"; then
         echo "== man -l $page: status $rc"; cat "$work/err"; status=1
     fi
-    if ! mandoc -T lint -W warning "$page" > "$work/lint" 2>&1; then
-        echo "== mandoc -T lint $page"; cat "$work/lint"; status=1
+    if ! mandoc -T lint -W style "$page" > "$work/lint" 2>&1; then
+        echo "== mandoc -T lint -W style $page"; cat "$work/lint"; status=1
     fi
+    case $page in
+    */ja/*)
+        width=40
+        while [ $width -le 120 ]; do
+            LC_ALL=C.UTF-8 MANWIDTH=$width man -l "$page" 2>/dev/null | LC_ALL=C awk -v w=$width '
+                prev ~ /([0-9]|INF|NAN)$/ && /^ *(\343\201[\200-\277]|\343\202[\200-\237])/ {
+                    print "== " w " columns: a line breaks between a number and its particle:"
+                    print prev; print; bad = 1 }
+                { prev = $0 } END { exit bad }' || { status=1; break; }
+            width=$((width + 1))
+        done ;;
+    esac
     case $page in *.gz) continue ;; esac
     sed -n '/^\.EX$/,/^\.EE$/p' "$page" | sed -n '2,/^\.EE$/p' | sed '$d' |
         sed 's/\\-/-/g' > "$work/example"

@@ -1,37 +1,90 @@
 #!/bin/sh
 # Makes the package of a build with cpack, unpacks it into a scratch folder
-# and checks what a user gets.  A .deb: its control fields, the program run
-# from there through one typed cycle, the two manual pages and the copyright
-# file, then lintian, which must report no error.  The Windows zip: the
-# program, README.md and LICENSE at its root, the program run the same way.
+# and checks what a user gets.  A .deb: its control fields, Depends on the C
+# library's package, the program run from there through one typed cycle,
+# the two manual pages and the copyright file, then lintian --pedantic,
+# which must report no error, no warning and no override (the package holds
+# none).  The Windows zip: one folder biascalc-VERSION-win64 with the
+# program, README.txt and LICENSE.txt as Notepad reads them (CRLF line ends;
+# README.txt in UTF-8 with a byte order mark, Japanese and English) and the
+# two manual pages in HTML; the program's version resource, read back as
+# Explorer reads it; the program run from the folder.
 #
-# usage: tests/package.sh BUILD_DIR VERSION DEB_ARCH|zip
+# usage: tests/package.sh BUILD_DIR VERSION DEB_ARCH
+#        tests/package.sh BUILD_DIR VERSION zip VERSION_INFO_EXE
 # RUN: the emulator of a cross build, if any.
 set -u
 build=$1 version=$2 kind=$3
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
 fail() { echo "$*"; exit 1; }
 need() {  # need COMMAND PACKAGE
     command -v "$1" >/dev/null 2>&1 || fail "the package test needs $1 (Debian package $2)"
 }
 cycle() {  # cycle PROGRAM: one typed cycle; it must find Vc = 6.30
-    out=$(printf '12\n999\n470\n4.7\n100\n0.6\n999\n' | LC_ALL=C.UTF-8 ${RUN:-} "$1")
-    echo "$out" | grep -qx '     コレクタ電圧は  6.30Ｖ ' ||
-        { echo "$out"; fail "the unpacked program did not print Vc = 6.30"; }
+    # Its output is read up to 64 KB (it is under 1 KB): a build that writes
+    # without end is stopped there.
+    printf '12\n999\n470\n4.7\n100\n0.6\n999\n' | LC_ALL=C.UTF-8 ${RUN:-} "$1" | head -c 65536 > "$work/cycle"
+    [ "$(wc -c < "$work/cycle")" -lt 65536 ] ||
+        fail "the unpacked program wrote 65536 bytes or more for one cycle, where it was stopped"
+    grep -qx '     コレクタ電圧は  6.30Ｖ ' "$work/cycle" ||
+        { cat "$work/cycle"; fail "the unpacked program did not print Vc = 6.30"; }
+}
+
+crlf() {  # crlf FILE: every line ends in CR LF, the last one too
+    lf=$(tr -cd '\n' < "$1" | wc -c)
+    cr=$(tr -cd '\r' < "$1" | wc -c)
+    crlf=$(grep -c "$(printf '\r')\$" "$1")
+    [ "$lf" -gt 0 ] && [ "$lf" = "$cr" ] && [ "$lf" = "$crlf" ] && [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ]
 }
 
 if [ "$kind" = zip ]; then
+    version_info=$4
+    need iconv libc-bin
     (cd "$build" && cpack -G ZIP -B "$work/out" > "$work/cpack.log" 2>&1) ||
         { cat "$work/cpack.log"; fail "cpack -G ZIP failed"; }
     zip=$work/out/biascalc-$version-win64.zip
     [ -f "$zip" ] || { ls "$work/out"; fail "no biascalc-$version-win64.zip"; }
     mkdir "$work/root"
     (cd "$work/root" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
-    got=$(cd "$work/root" && find . -type f | sort | tr '\n' ' ')
-    [ "$got" = "./LICENSE ./README.md ./biascalc.exe " ] || fail "the zip holds $got"
-    cycle "$work/root/biascalc.exe"
-    echo "$(basename "$zip"): unpacked and run"
+    dir=biascalc-$version-win64
+    got=$(cd "$work/root" && find . | sort | tr '\n' ' ')
+    want=". ./$dir ./$dir/LICENSE.txt ./$dir/README.txt ./$dir/biascalc-ja.html ./$dir/biascalc.exe ./$dir/biascalc.html "
+    [ "$got" = "$want" ] || fail "the zip holds $got, not $want"
+    root=$work/root/$dir
+
+    readme=$root/README.txt
+    [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.txt has no UTF-8 byte order mark"
+    iconv -f UTF-8 -t UTF-8 "$readme" > /dev/null 2>&1 || fail "README.txt is not UTF-8"
+    crlf "$readme" || fail "README.txt has line ends other than CR LF"
+    for text in "biascalc $version" ダブルクリック コマンドプロンプト PowerShell 932 UTF-8 \
+                Double-click "Command Prompt" "code page" '.\biascalc'; do
+        grep -qF -- "$text" "$readme" || fail "README.txt does not say $text"
+    done
+    crlf "$root/LICENSE.txt" || fail "LICENSE.txt has line ends other than CR LF"
+    grep -q '^MIT License' "$root/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+    for page in biascalc.html:en biascalc-ja.html:ja; do
+        f=$root/${page%%:*} lang=${page#*:}
+        grep -qF "<html lang=\"$lang\">" "$f" && grep -qF '<meta charset="utf-8"/>' "$f" ||
+            fail "${page%%:*} does not say its language ($lang) and charset"
+        sed 's/<[^>]*>//g; s/&#x2212;/-/g' "$f" | tr -s ' \n' '  ' > "$work/text"
+        for text in 'BIASCALC(1)' Velmorandiskarthen 'Rb (Vcc - Vc) = Hfe Rc (Vc - Vbe)'; do
+            grep -qF -- "$text" "$work/text" || fail "${page%%:*} does not show $text"
+        done
+    done
+
+    ${RUN:-} "$version_info" "$root/biascalc.exe" | tr -d '\r' > "$work/version" ||
+        { cat "$work/version"; fail "biascalc.exe has no version resource"; }
+    for field in FILEVERSION=$version.0 PRODUCTVERSION=$version.0 FILETYPE=application \
+                 ProductName=biascalc FileVersion=$version ProductVersion=$version \
+                 OriginalFilename=biascalc.exe; do
+        grep -qx -- "$field" "$work/version" || { cat "$work/version"; fail "the version resource has not $field"; }
+    done
+    grep -q '^FileDescription=biascalc' "$work/version" || { cat "$work/version"; fail "no FileDescription"; }
+
+    cycle "$root/biascalc.exe"
+    echo "$(basename "$zip"): the folder $dir, its texts and pages, the version resource; unpacked and run"
     exit 0
 fi
 
@@ -51,9 +104,12 @@ done
 for f in Maintainer Description; do
     [ -n "$(dpkg-deb -f "$deb" $f)" ] || fail "no $f"
 done
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$depends" | grep -q '^libc6 (>= [0-9.]*)' || fail "Depends is '$depends', not on libc6 first"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+[ ! -e "$root/usr/share/lintian" ] || fail "the package holds a lintian override"
 cycle "$root/usr/bin/biascalc"
 for page in share/man/man1/biascalc.1.gz share/man/ja/man1/biascalc.1.gz; do
     [ -f "$root/usr/$page" ] || fail "no /usr/$page"
@@ -63,8 +119,10 @@ for page in share/man/man1/biascalc.1.gz share/man/ja/man1/biascalc.1.gz; do
 done
 grep -q '^License: Expat' "$root/usr/share/doc/biascalc/copyright" || fail "no copyright file"
 
-lintian --fail-on error "$deb" > "$work/lintian" 2>&1
+# Every tag, overrides included: an error, a warning or an override fails.
+lintian --pedantic --display-info --show-overrides --fail-on error,warning "$deb" > "$work/lintian" 2>&1
 rc=$?
 grep -v 'running with root privileges' "$work/lintian"
-[ $rc -eq 0 ] || fail "lintian reports errors (status $rc)"
-echo "$(basename "$deb"): unpacked and run; lintian reports no error"
+[ $rc -eq 0 ] || fail "lintian reports an error or a warning (status $rc)"
+grep -q '^O: ' "$work/lintian" && fail "lintian reports an override"
+echo "$(basename "$deb") (Depends: $depends): unpacked and run; lintian --pedantic: no error, warning or override"

@@ -8,8 +8,9 @@
 # usage: tests/setup_test.sh SOURCE_DIR
 set -u
 src=$1
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
 chmod 755 "$work"
 cp "$src/tools/setup.sh" "$work/setup.sh"
 status=0
@@ -68,12 +69,18 @@ run -n; expect 0 ""
 [ -s "$work/out" ] && fail "$case: without ci, valgrind is not asked for"
 run -n ci; expect 0 "$line valgrind"
 
+case="the plain set-up has the second compiler of the strict compile"
+printf 'clang\n' > "$work/missing"
+run -n; expect 0 "$line clang"
+
 case="a command missing: its Debian package"
 rm "$bin/node"
 printf 'nodejs\n' > "$work/missing"
 run -n; expect 0 "$line nodejs"
 printf '#!/bin/sh\n' > "$bin/node"; chmod 755 "$bin/node"
 
+command -v setpriv >/dev/null 2>&1 ||
+    fail "the cases of a user other than root need setpriv (Debian package util-linux)"
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
     case="root runs apt-get"
     printf 'libgtest-dev\n' > "$work/missing"
@@ -106,7 +113,7 @@ END
     : > "$work/log"
     run nobody; expect 1 "  $line libgtest-dev"
 else
-    echo "(not root, or no setpriv: the root, sudo and no-sudo cases are not run)"
+    [ "$(id -u)" = 0 ] || echo "(not root: the root, sudo and no-sudo cases are not run)"
 fi
 
 case="this machine"

@@ -5,10 +5,13 @@
 // have it, its screen read from its own SVG dump.  Both in UTF-8 and in
 // Shift_JIS through luit.  Columns are counted as each terminal counts
 // them (columns.h); for xterm the dump's cell positions confirm the count.
+// A program that writes without end fails at once: what the processes in
+// a terminal write is counted, and bounded at write_limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -63,11 +67,74 @@ bool ends_with(const std::string &s, const std::string &tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// A scratch folder in TMPDIR (the build dir's scratch folder under ctest,
+// which the next run empties if this one is killed).
 std::string make_dir()
 {
-    char tmpl[] = "/tmp/biascalc-term-XXXXXX";
-    return mkdtemp(tmpl);
+    const char *tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/term-XXXXXX";
+    if (mkdtemp(&tmpl[0]) == nullptr) {
+        std::perror(("cannot make the scratch folder " + tmpl).c_str());
+        std::abort();
+    }
+    return tmpl;
 }
+
+// Runs a shell command in the background; it is killed when this process
+// ends, however it ends (a time-out's SIGKILL included), so that no X
+// server or terminal outlives the test.
+pid_t spawn(const std::string &command)
+{
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+bool running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// Polls until pred holds, at most 20 s.
+bool wait_for(const std::function<bool()> &pred)
+{
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > give_up)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The bytes written so far by the processes below pid, those that have
+// ended and been waited for included (a parent's count takes in theirs).
+unsigned long long written_below(pid_t pid)
+{
+    unsigned long long n = 0;
+    std::string p = std::to_string(pid);
+    std::ifstream kids("/proc/" + p + "/task/" + p + "/children");
+    for (pid_t kid; kids >> kid;) {
+        std::ifstream io("/proc/" + std::to_string(kid) + "/io");
+        for (std::string key; io >> key;) {
+            unsigned long long v = 0;
+            io >> v;
+            if (key == "wchar:")
+                n += v;
+        }
+        n += written_below(kid);
+    }
+    return n;
+}
+
+// Some thirty times the most that a terminal's processes write in a test
+// here (4 KB: two cycles through luit, which writes the program's bytes
+// again).
+const unsigned long long write_limit = 128 << 10;
 
 // One row of the screen and how its terminal draws the ambiguous letters.
 struct row {
@@ -92,6 +159,8 @@ public:
     virtual std::pair<int, int> cursor() const { return {0, 0}; }
     // Where the columns counted here disagree with the terminal's, or "".
     virtual std::string miscounted() const { return ""; }
+    // The bytes written so far by the processes that run in the terminal.
+    virtual unsigned long long written() const = 0;
     virtual void screenshot(const std::string &) const {}
 
     void line(const std::string &text)
@@ -103,12 +172,18 @@ public:
     row at(int r) const { return {rows[static_cast<std::size_t>(r - 1)], amb}; }
     const std::vector<std::string> &screen() const { return rows; }
 
-    // Polls until pred holds on a screen that no longer changes.
+    // Polls until pred holds on a screen that no longer changes; fails at
+    // once when the terminal has been sent write_limit bytes.
     bool settle(const std::function<bool()> &pred)
     {
         auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         std::vector<std::string> last;
         while (std::chrono::steady_clock::now() < give_up) {
+            if (unsigned long long n = written(); n >= write_limit) {
+                ADD_FAILURE() << "the terminal's processes have written " << n << " bytes, past the bound of "
+                              << write_limit << ": the program writes without end";
+                return false;
+            }
             refresh();
             if (rows == last && pred())
                 return true;
@@ -158,8 +233,10 @@ public:
     {
         dir = make_dir();
         std::ofstream(dir + "/tmux.conf") << "set -g status off\nset -g remain-on-exit on\n";
-        tmux = "tmux -u -f " + quote(dir + "/tmux.conf") + " -S " + quote(dir + "/sock");
+        // scratch.sh ends a server left on this socket by a killed test.
+        tmux = "tmux -u -f " + quote(dir + "/tmux.conf") + " -S " + quote(dir + "/tmux.sock");
         shell(tmux + " new-session -d -x 80 -y 25 " + quote(command));
+        server = std::atoi(shell(tmux + " display -p '#{pid}'").c_str());
     }
     ~tmux_terminal() override
     {
@@ -178,6 +255,7 @@ public:
     }
 
     std::string size() const { return shell(tmux + " display -p -t 0 '#{pane_width}x#{pane_height}'"); }
+    unsigned long long written() const override { return server > 0 ? written_below(server) : 0; }
 
 private:
     std::vector<std::string> read() const override
@@ -195,6 +273,7 @@ private:
     }
 
     std::string dir, tmux;
+    pid_t server = 0;
 };
 
 // What the wide terminal needs, as Debian packages; "" when all is there.
@@ -203,7 +282,11 @@ std::string xterm_missing()
     std::string m;
     const struct {
         const char *command, *package;
-    } tools[] = {{"Xvfb", "xvfb"}, {"xterm", "xterm"}, {"xdotool", "xdotool"}, {"fc-list", "fontconfig"}};
+    } tools[] = {{"Xvfb", "xvfb"},
+                 {"xdpyinfo", "x11-utils"},
+                 {"xterm", "xterm"},
+                 {"xdotool", "xdotool"},
+                 {"fc-list", "fontconfig"}};
     for (const auto &t : tools)
         if (!have(t.command))
             m += std::string(" ") + t.package;
@@ -214,52 +297,64 @@ std::string xterm_missing()
 
 // xterm -cjk_width on an Xvfb display of its own, typed at through XTEST
 // (xdotool) and read from the SVG screen dump that its dump-svg action,
-// bound to F12, writes into its working directory.
+// bound to F12, writes into its working directory.  Each of the X server,
+// xterm's window and its first dump is waited for, 20 s at most.
 class xterm_terminal : public terminal {
 public:
     explicit xterm_terminal(const std::string &command) : terminal(ambiguous::wide)
     {
         dir = make_dir();
-        // Xvfb picks a free display and names it on descriptor 3.
-        shell("(Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + quote(dir + "/display") + " >" +
-              quote(dir + "/xvfb.log") + " 2>&1 & echo $! > " + quote(dir + "/xvfb.pid") + ")");
-        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // Xvfb picks a free display and names it on descriptor 3; it takes
+        // connections once xdpyinfo gets an answer.
+        xvfb = spawn("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + quote(dir + "/display") +
+                     " >" + quote(dir + "/xvfb.log") + " 2>&1");
         std::string d;
-        while ((d = slurp(dir + "/display")).find('\n') == std::string::npos) {
-            if (std::chrono::steady_clock::now() > give_up) {
-                problem = "Xvfb did not start: " + slurp(dir + "/xvfb.log");
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        wait_for([&] { return (d = slurp(dir + "/display")).find('\n') != std::string::npos || !running(xvfb); });
+        if (d.find('\n') == std::string::npos) {
+            problem = (running(xvfb) ? "Xvfb named no display in 20 s: " : "Xvfb ended: ") + slurp(dir + "/xvfb.log");
+            return;
         }
-        x = "DISPLAY=:" + d.substr(0, d.find('\n')) + " ";
+        std::string display = ":" + d.substr(0, d.find('\n'));
+        x = "DISPLAY=" + display + " ";
+        if (!wait_for([&] { return shell("xdpyinfo -display " + display + " >/dev/null 2>&1; echo $?") == "0\n"; })) {
+            problem = "Xvfb on " + display + " does not answer xdpyinfo: " + slurp(dir + "/xvfb.log");
+            return;
+        }
         std::string font = shell("fc-list 'VL Gothic' family").empty() ? "Noto Sans Mono CJK JP" : "VL Gothic";
-        shell("cd " + quote(dir) + " && (LC_ALL=C.UTF-8 " + x +
-              "xterm -cjk_width -u8 -geometry 80x25+0+0 -b 0 +sb -fa " + quote(font) + " -fs 12 -xrm " +
-              quote("XTerm*VT100.translations: #override <Key>F12: dump-svg()") + " -e sh -c " + quote(command) +
-              " > xterm.log 2>&1 & echo $! > xterm.pid)");
+        xterm = spawn("cd " + quote(dir) + " && exec env LC_ALL=C.UTF-8 " + x +
+                      "xterm -cjk_width -u8 -geometry 80x25+0+0 -b 0 +sb -fa " + quote(font) + " -fs 12 -xrm " +
+                      quote("XTerm*VT100.translations: #override <Key>F12: dump-svg()") + " -e sh -c " +
+                      quote(command) + " > xterm.log 2>&1");
+        bool shown = false;
+        wait_for([&] {
+            return (shown = !shell(x + "xdotool search --onlyvisible --class XTerm 2>/dev/null").empty()) ||
+                   !running(xterm);
+        });
+        if (!shown) {
+            problem = "xterm's window did not come up on " + display + ": " + slurp(dir + "/xterm.log");
+            return;
+        }
         // Keys go to the window under the pointer.
         shell(x + "xdotool mousemove 400 200");
-        give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (dump(std::chrono::milliseconds(500)).empty()) {
-            if (std::chrono::steady_clock::now() > give_up) {
-                problem = "xterm wrote no screen dump (it needs an xterm with the dump-svg action): " +
-                          slurp(dir + "/xterm.log");
-                return;
-            }
+        if (!wait_for([&] { return !dump(std::chrono::milliseconds(500)).empty(); })) {
+            problem = "xterm wrote no screen dump (it needs an xterm with the dump-svg action): " +
+                      slurp(dir + "/xterm.log");
+            return;
         }
     }
     ~xterm_terminal() override
     {
-        for (const char *pid : {"/xterm.pid", "/xvfb.pid"}) {
-            std::string p = slurp(dir + pid);
-            if (!p.empty())
-                shell("kill " + p.substr(0, p.find('\n')) + " 2>/dev/null");
+        for (pid_t pid : {xterm, xvfb}) {
+            if (pid > 0 && running(pid)) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
         }
         shell("rm -rf " + quote(dir));
     }
 
     std::string problem;  // why the terminal did not come up, or ""
+    unsigned long long written() const override { return xterm > 0 ? written_below(xterm) : 0; }
 
     void type(const std::string &text) override { shell(x + "xdotool type --delay 20 -- " + quote(text)); }
     void key(const char *name) override
@@ -385,6 +480,7 @@ private:
     }
 
     std::string dir, x;
+    pid_t xvfb = 0, xterm = 0;
     mutable std::string disagreement;
 };
 

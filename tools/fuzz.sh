@@ -7,8 +7,8 @@
 set -eu
 secs=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build-fuzz
-CXX=clang++ cmake -S "$root" -B "$build" -DBIASCALC_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+build=$root/build-fuzz  # the fuzz preset's
+cmake -S "$root" --preset fuzz >/dev/null
 cmake --build "$build" -j >/dev/null
 
 seeds_dialogue=$(ls "$root"/tests/golden/*.in | tr '\n' ',' | sed 's/,$//')

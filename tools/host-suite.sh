@@ -1,10 +1,12 @@
 #!/bin/sh
-# Builds biascalc and its test suite for another host and runs the suite:
+# Builds biascalc and its test suite for another host, as the preset of that
+# name configures it, and runs the suite:
 #   soft   natively, with the software extended format forced
 #   arm64  ARM64 Linux, cross-built, the tests under qemu-user
 #   win64  Windows x86-64, cross-built, the tests under wine
 #
 # usage: tools/host-suite.sh soft|arm64|win64 [BUILD_DIR]
+#   BUILD_DIR  the preset's own (build-HOST) unless given
 set -eu
 host=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,19 +17,17 @@ need() {  # need COMMAND PACKAGE
         { echo "the $host suite needs $1 (Debian package $2)"; exit 1; }
 }
 case $host in
-soft) set -- -DBIASCALC_SOFT_EXTENDED=ON ;;
+soft) ;;
 arm64)
     need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
-    need qemu-aarch64 qemu-user
-    set -- -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" ;;
+    need qemu-aarch64 qemu-user ;;
 win64)
     need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64
-    command -v wine >/dev/null 2>&1 || need /usr/lib/wine/wine64 wine64
-    set -- -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" ;;
+    command -v wine >/dev/null 2>&1 || need /usr/lib/wine/wine64 wine64 ;;
 *) echo "unknown host $host"; exit 2 ;;
 esac
 
-cmake -S "$root" -B "$dir" -DBIASCALC_HOST_SUITES=OFF "$@" >/dev/null
+cmake -S "$root" --preset "$host" -B "$dir" >/dev/null
 if [ "$host" = win64 ]; then
     # The wine prefix, made once before the tests start wine in parallel.
     wine=$(command -v wine || echo /usr/lib/wine/wine64)

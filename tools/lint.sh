@@ -1,21 +1,79 @@
 #!/bin/sh
 # Static analysis of the program's sources with clang-tidy (.clang-tidy) and
-# cppcheck (tools/cppcheck.supp).  Any finding fails.
+# cppcheck (tools/cppcheck.supp), in each form the program is built in.
+# clang-tidy reads every source natively, then again each that another form
+# changes: with the software extended format forced those that reach its
+# #if, for Windows (mingw-w64's headers) those with Windows parts, for the
+# browser (emscripten's) its device; cppcheck checks each form of the #if
+# parts by itself.  Any finding fails.
 #
 # usage: tools/lint.sh
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF >/dev/null
-# The browser's device is compiled by emscripten only: it is read in the web
-# build's own warnings, not here.
-sources=$(ls src/*.cpp platform/*.cpp | grep -v '_web\.cpp$')
-# shellcheck disable=SC2086
-if ! clang-tidy --quiet -p build-lint $sources > build-lint/clang-tidy.log 2>&1; then
-    grep -v 'warnings generated' build-lint/clang-tidy.log
-    exit 1
+need() {  # need COMMAND PACKAGE
+    command -v "$1" >/dev/null 2>&1 || { echo "static analysis needs $1 (Debian package $2)"; exit 1; }
+}
+need clang-tidy clang-tidy
+need cppcheck cppcheck
+need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64
+need em++ emscripten
+
+cmake --preset lint >/dev/null
+native=$(ls src/*.cpp platform/*.cpp arith/*.cpp | grep -v '^platform/conio_web\.cpp$')
+reaching() {  # reaching WORD: the native sources that, with the headers they include, hold WORD
+    for f in $native; do
+        # shellcheck disable=SC2046  # the file and its headers, as words
+        grep -q -- "$1" $(c++ -MM -I platform -I src -I arith "$f" | sed 's/^[^:]*://' | tr -d '\\') &&
+            echo "$f"
+    done
+}
+
+# tidy FORM FILES CLANG-TIDY-ARGS...: each file by itself on all cores, in
+# the background; the findings in build-lint/clang-tidy-FORM.log, and
+# build-lint/clang-tidy-FORM.failed if there are any.
+tidy() {
+    form=$1 files=$2
+    shift 2
+    # shellcheck disable=SC2086  # one file a word
+    printf '%s\n' $files | xargs -P "$(nproc)" -n 1 clang-tidy --quiet -p build-lint "$@" \
+        > "build-lint/clang-tidy-$form.log" 2>&1 || touch "build-lint/clang-tidy-$form.failed"
+}
+rm -f build-lint/clang-tidy-*
+
+tidy native "$native" &
+tidy soft "$(reaching BIASCALC_SOFT_EXTENDED)" --extra-arg=-DBIASCALC_SOFT_EXTENDED &
+
+# Windows: clang's mingw-w64 target, with the C++ headers that mingw-w64's
+# g++ reads.
+set -- --extra-arg=--target=x86_64-w64-mingw32
+for d in $(x86_64-w64-mingw32-g++-posix -E -x c++ -v /dev/null 2>&1 |
+           sed -n '/^#include <\.\.\.> search starts/,/^End of search/p' | grep '^ .*/c++'); do
+    set -- "$@" --extra-arg=-isystem"$d"
+done
+tidy windows "$(reaching _WIN32)" "$@" &
+
+# The browser: emscripten's target, headers and options (its arithmetic is
+# the software format's, read above).
+set --
+for a in $(em++ --cflags); do
+    set -- "$@" --extra-arg="$a"
+done
+tidy browser platform/conio_web.cpp "$@" &
+wait
+
+status=0
+for form in native soft windows browser; do
+    if [ -e "build-lint/clang-tidy-$form.failed" ]; then
+        echo "== clang-tidy, $form"
+        grep -v 'warnings generated' "build-lint/clang-tidy-$form.log"
+        status=1
+    fi
+done
+if ! cppcheck --enable=warning,style,performance,portability --std=c++17 --inline-suppr \
+        --suppressions-list=tools/cppcheck.supp --error-exitcode=1 -q -I platform -I src -I arith \
+        src platform arith/*.cpp; then
+    status=1
 fi
-cppcheck --enable=warning,style,performance,portability --std=c++17 --inline-suppr \
-    --suppressions-list=tools/cppcheck.supp --error-exitcode=1 -q -I platform -I src \
-    -i platform/conio_web.cpp src platform
-echo "static analysis: clean"
+[ $status -eq 0 ] && echo "static analysis: clean"
+exit $status

@@ -6,6 +6,6 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-cmake -S . -B build-asan -DBIASCALC_SANITIZE=ON >/dev/null
-cmake --build build-asan -j
-ctest --test-dir build-asan --output-on-failure -j 4
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j
+ctest --preset sanitize -j 4

@@ -23,16 +23,19 @@ done
 # The suite's packages, with what needs them.
 packages="
 googletest libgtest-dev
+clang
 locales
 tmux x11-utils xfonts-encodings
 g++-aarch64-linux-gnu qemu-user
 g++-mingw-w64-x86-64 wine64
-emscripten node-acorn chromium fonts-noto-cjk
+emscripten node-acorn chromium firefox-esr fonts-noto-cjk
 xvfb xterm xdotool fontconfig fonts-vlgothic
 man-db groff-base mandoc
-lintian
+lintian dpkg-dev
 "
 # googletest libgtest-dev   the unit, fault and terminal tests
+# clang                     the software arithmetic compiled strictly by a
+#                           second compiler
 # locales                   the ja_JP source of the Shift_JIS locale
 # tmux                      the 80x25 terminal tests
 # x11-utils xfonts-encodings  luit, for the Shift_JIS screen.  Debian's luit
@@ -42,14 +45,16 @@ lintian
 #     them.
 # g++-aarch64-linux-gnu qemu-user     the ARM64 suite
 # g++-mingw-w64-x86-64 wine64         the Windows suite
-# emscripten node-acorn chromium fonts-noto-cjk  the web build and its tests
+# emscripten node-acorn chromium firefox-esr fonts-noto-cjk  the web build and
+#     its tests (the page in both browsers)
 # xvfb xterm xdotool fontconfig fonts-vlgothic  the wide-character terminal test
-# man-db groff-base mandoc  the manual page check
-# lintian                   the check of the .deb
+# man-db groff-base mandoc  the manual page check; mandoc also makes the
+#                           Windows zip's manual in HTML
+# lintian dpkg-dev          the check of the .deb; its Depends (dpkg-shlibdeps)
 if [ -n "$with_ci" ]; then
-    # clang and its runtime: the fuzz targets; clang-tidy cppcheck: analysis;
+    # clang's runtime: the fuzz targets; clang-tidy cppcheck: analysis;
     # libbenchmark-dev valgrind: bench/run.sh
-    packages="$packages clang clang-tidy cppcheck libclang-rt-14-dev libbenchmark-dev valgrind"
+    packages="$packages clang-tidy cppcheck libclang-rt-14-dev libbenchmark-dev valgrind"
 fi
 
 # Tools that may come from elsewhere than Debian (a toolchain of one's own,

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds the web edition with emcmake and runs its tests: the window's rules
-# and line input in node, the page in the installed headless Chromium, its
-# output against the native program's.
+# Builds the web edition (the web preset) and runs its tests: the window's
+# rules and line input in node, the page in the installed headless Chromium
+# and Firefox ESR, its output against the native program's.
 #
 # usage: tools/web-suite.sh NATIVE_BIASCALC LOCALE_DIR [BUILD_DIR]
 #   LOCALE_DIR holds ja_JP.SJIS (the tests' sjis fixture makes it)
@@ -18,19 +18,21 @@ need emcc emscripten
 need node nodejs
 need npm npm
 need chromium chromium
+need firefox-esr firefox-esr
 need wasm-dis binaryen
+need fc-list fontconfig
 NODE_PATH=/usr/share/nodejs node -e "require('acorn')" 2>/dev/null ||
     { echo "the web build needs acorn for node (Debian package node-acorn)"; exit 1; }
 fc-list ':lang=ja' family | grep -qi mono ||
     { echo "the web suite needs a Japanese fixed-pitch font (Debian package fonts-noto-cjk)"; exit 1; }
 
-emcmake cmake -S "$root" -B "$dir" >/dev/null
+cmake -S "$root" --preset web -B "$dir" >/dev/null
 cmake --build "$dir" >/dev/null
 
-# playwright-core, pinned; it drives the installed Chromium and downloads none.
+# puppeteer-core, pinned; it drives the installed browsers and downloads none.
 mkdir -p "$dir/node"
 cp "$root/web/package.json" "$root/web/package-lock.json" "$dir/node/"
-(cd "$dir/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+(cd "$dir/node" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
 
 node "$root/web/tests/term.test.mjs"
 

@@ -10,10 +10,10 @@ import { spawnSync } from 'node:child_process';
 import { closeSync, mkdtempSync, openSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { createRequire } from 'node:module';
 import { runBatch } from './tests/batch.mjs';
 import { circuits } from './tests/circuits.mjs';
-import { serve, chromiumArgs } from './tests/serve.mjs';
+import { serve } from './tests/serve.mjs';
+import { launch } from './tests/browsers.mjs';
 
 const [site, native, locale, nodeModules] = process.argv.slice(2).map(p => resolve(p));
 const median = a => [...a].sort((x, y) => x - y)[a.length >> 1];
@@ -50,9 +50,8 @@ console.log(`  web build in node:       ${(CYCLES / web).toFixed(0)} cycles/s`);
 console.log(`  native soft extended:    ${(CYCLES / soft).toFixed(0)} cycles/s`);
 console.log(`  web / native:            ${(100 * soft / web).toFixed(0)} %`);
 
-const { chromium } = createRequire(nodeModules + '/')('playwright-core');
 const server = await serve(site);
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: chromiumArgs });
+const browser = await launch('chromium', nodeModules);
 
 // Records, in the page's own clock, when a row of #screen first ends with
 // a prompt's question mark and blank, and when each key went down.
@@ -77,9 +76,10 @@ const watch = () => {
 
 const first = [], enter = [], frames = [];
 for (let i = 0; i < 15; i++) {
-  const context = await browser.newContext();
+  const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.addInitScript(watch);
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.evaluateOnNewDocument(watch);
   await page.goto(server.url);
   await page.waitForFunction(() => window.drawn.length > 0);
   first.push(await page.evaluate(() => window.drawn[0]));
@@ -87,7 +87,7 @@ for (let i = 0; i < 15; i++) {
     const n = await page.evaluate(() => window.drawn.length);
     await page.keyboard.type(e);
     await page.keyboard.press('Enter');
-    await page.waitForFunction(n => window.drawn.length > n, n);
+    await page.waitForFunction(n => window.drawn.length > n, {}, n);
   }
   const [drawn, keys, f] = await page.evaluate(() => [window.drawn, window.keys, window.frames]);
   frames.push(...f.filter(x => x.length === 2).map(([k, d]) => d - k));

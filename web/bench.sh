@@ -1,16 +1,16 @@
 #!/bin/sh
 # Builds what the web benchmark compares (the web edition, the native
-# software-extended build, a Shift_JIS locale, playwright-core) and runs it:
+# software-extended build, a Shift_JIS locale, puppeteer-core) and runs it:
 #   web/bench.sh [BUILD_DIR]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-web-bench}
-emcmake cmake -S "$root" -B "$dir/web" >/dev/null
+cmake -S "$root" --preset web -B "$dir/web" >/dev/null
 cmake --build "$dir/web" >/dev/null
-cmake -S "$root" -B "$dir/soft" -DBIASCALC_SOFT_EXTENDED=ON -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$root" --preset soft-release -B "$dir/soft" >/dev/null
 cmake --build "$dir/soft" -j >/dev/null
 mkdir -p "$dir/locale" "$dir/node"
 [ -d "$dir/locale/ja_JP.SJIS" ] || localedef -c -i ja_JP -f SHIFT_JIS "$dir/locale/ja_JP.SJIS" 2>/dev/null || true
 cp "$root/web/package.json" "$root/web/package-lock.json" "$dir/node/"
-(cd "$dir/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+(cd "$dir/node" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
 node "$root/web/bench.mjs" "$dir/web/web" "$dir/soft/biascalc" "$dir/locale" "$dir/node/node_modules"

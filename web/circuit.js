@@ -5,8 +5,10 @@
 // the program's results, with the digits it printed.
 //
 // Promises:
-//  - new CircuitView(after) puts the drawing, under a switch that shows or
-//    hides it (remembered across visits), after the element `after`.
+//  - new CircuitView(beside) puts the drawing, under a switch that shows or
+//    hides it (remembered across visits), in the page just before the
+//    element `beside`, so that Shift+Tab from its first control reaches the
+//    switch; the page's style shows it after that element.
 //  - start() at each new run: the names again; read(bytes) and wrote(bytes)
 //    take the run's reads and writes as the program made them.
 //  - The drawing is an image named by its title; the same values are kept
@@ -94,15 +96,15 @@ function svgEl(name, attrs, parent) {
 }
 
 export class CircuitView {
-  constructor(after) {
+  constructor(beside) {
     const box = this.box = document.createElement('details');
     box.id = 'circuit';
     box.open = remembered();
     box.innerHTML = `<summary>回路図</summary>
 <svg viewBox="0 0 320 412" role="img" aria-labelledby="circuit-name">
 <title id="circuit-name">コレクタ帰還バイアス回路の図</title>${DRAWING}</svg>
-<ul class="circuit-text"></ul>`;
-    after.after(box);
+<ul class="unseen"></ul>`;
+    beside.before(box);
     const svg = box.querySelector('svg'), list = box.querySelector('ul');
     this.labels = {};
     for (const q of ALL) {
@@ -120,12 +122,6 @@ export class CircuitView {
     box.addEventListener('toggle', () => {
       remember(box.open);
       this.draw();
-    });
-    // The page takes every key for the window; Enter and Space here work
-    // the switch.
-    box.querySelector('summary').addEventListener('keydown', e => {
-      if (e.key === 'Enter' || e.key === ' ')
-        e.stopPropagation();
     });
     this.frame = 0;
     this.start();

@@ -6,19 +6,34 @@
 //  - #screen holds the 25 rows as text, #title the window's title: the
 //    program file's address, at most 79 characters; "(Inactive TITLE)" once
 //    the run has ended, after which the window takes no more keys.
-//  - Typed keys, pastes (key by key) and a phone's on-screen keyboard reach
-//    the line input; Ctrl+C and Ctrl+Break end the run; the arrows, Page
-//    Up/Down, Home and End reach nothing.  The title bar's button starts a
-//    new run.
+//  - While the focus is on the window, typed keys, pastes (key by key), a
+//    phone's on-screen keyboard and an IME's commits reach the line input;
+//    Tab enters a blank; Ctrl+C and Ctrl+Break end the run, Ctrl+Z the
+//    input.  A Mac's Cmd keys, Alt keys and function keys are the
+//    browser's, and so are the arrows, Page Up/Down, Home and End (they
+//    never reach the program).  Esc and Shift+Tab take the focus to the
+//    title bar's button, which starts a new run; once a run has ended,
+//    every key is the browser's (Tab moves on, Enter or Space press the
+//    button).
+//  - What an IME is composing is drawn at the cursor, in the window's
+//    cells, underlined; the window's input sits on the cursor's cell, so
+//    that the IME opens its candidates there.
+//  - #said, which only screen readers see, gets the program's output write
+//    by write and each line entered, as text; the grid is never announced.
+//  - A program that cannot be loaded is told of in the window (#failed),
+//    in Japanese and English; the button tries again.
+//  - The site is kept for offline use by its service worker (sw.js).
 //  - With "#record" in the address, every byte the program writes is also
 //    kept in window.recorded (for tests).
-import { Screen, LineInput, ROWS } from './term.js';
+import { Screen, LineInput, ROWS, COLS, sjisBytes } from './term.js';
 import { CircuitView } from './circuit.js';  // circuit drawing
 
 const $ = id => document.getElementById(id);
-const win = $('win'), screenEl = $('screen'), cursorEl = $('cursor'), keys = $('keys');
+const win = $('win'), screenEl = $('screen'), at = $('at'), keys = $('keys');
+const composeEl = $('compose'), said = $('said'), restart = $('restart');
 const title = new URL('biascalc.wasm', location.href).href.slice(0, 79);
 const record = location.hash === '#record';
+win.classList.add('started');  // fail.js: page.js did run
 const circuit = new CircuitView(win);  // circuit drawing
 
 // The rows are lines of one preformatted text, so that its innerText is
@@ -48,6 +63,7 @@ function rowHtml(cells) {
 
 let run = null;
 let frame = 0;
+let composing = '';
 
 function draw() {
   frame = 0;
@@ -58,25 +74,103 @@ function draw() {
       s.dirty[r] = false;
     }
   }
-  cursorEl.style.left = s.col * 0.5 + 'em';
-  cursorEl.style.top = s.row * 1.25 + 1.05 + 'em';
-  keys.style.left = cursorEl.style.left;
-  keys.style.top = s.row * 1.25 + 'em';
+  at.style.left = s.col * 0.5 + 'em';
+  at.style.top = s.row * 1.25 + 'em';
+  drawComposition(s);
+}
+
+// The composed text from the cursor on, laid out as its echo would be: a
+// character of two cells never split across rows.  (Its rows are placed
+// through their style, which a strict Content-Security-Policy allows where
+// it forbids style attributes in markup.)
+function drawComposition(s) {
+  win.classList.toggle('composing', composing !== '');
+  composeEl.replaceChildren();
+  let row = s.row, col = s.col, cells = [];
+  const flush = () => {
+    if (cells.length === 0)
+      return;
+    const span = composeEl.appendChild(document.createElement('span'));
+    span.style.left = (col - cells.length) * 0.5 + 'em';
+    span.style.top = row * 1.25 + 'em';
+    span.innerHTML = rowHtml(cells);
+    cells = [];
+  };
+  for (const ch of composing) {
+    const width = (sjisBytes(ch) || [0, 0]).length;
+    if (col + width > COLS) {
+      flush();
+      row++, col = 0;
+    }
+    if (row >= ROWS)
+      break;
+    cells.push(ch);
+    if (width === 2)
+      cells.push(null);
+    col += width;
+  }
+  flush();
 }
 
 const schedule = () => { frame = frame || requestAnimationFrame(draw); };
 
+// What screen readers are told: text that the window shows, a block at a
+// time, the last hundred kept.
+function say(text) {
+  text = text.replace(/\r\n?/g, '\n').replace(/[\x00-\x09\x0b-\x1f\x7f]/g, '').replace(/^\n+|\n+$/g, '');
+  if (text.trim() === '')
+    return;
+  const p = document.createElement('div');
+  p.textContent = text;
+  said.append(p);
+  while (said.childElementCount > 100)
+    said.firstElementChild.remove();
+}
+
 function setTitle(t) {
   $('title').textContent = t;
-  document.title = t;
+}
+
+// A load that failed, in both languages: [Japanese, English].
+function reason(e) {
+  if (e.status)
+    return [`biascalc.wasm がありません（HTTP ${e.status}）。`, `biascalc.wasm is missing (HTTP ${e.status}).`];
+  if (e instanceof WebAssembly.CompileError || e instanceof WebAssembly.LinkError)
+    return [`biascalc.wasm が壊れています（${e.message}）。`, `biascalc.wasm is broken (${e.message}).`];
+  if (location.protocol === 'file:')
+    return ['file:// から開いたページは、プログラムを読み込めません。',
+      'a page opened from file:// cannot load the program.'];
+  return ['ネットワークから届きませんでした。つながってから「再実行」を押してください。',
+    'it did not come through the network; once connected, press 再実行.'];
+}
+
+function failed(me, [ja, en]) {
+  me.active = false;
+  $('why-ja').textContent = ja;
+  $('why-en').textContent = en;
+  $('failed').hidden = false;
+  win.classList.add('failed');
 }
 
 // The program is compiled once; each run is a fresh instance of it.
 let compiled = null;
-function instantiate(imports, done) {
-  compiled = compiled || fetch('biascalc.wasm').then(r => r.arrayBuffer()).then(b => WebAssembly.compile(b));
-  compiled.then(m => WebAssembly.instantiate(m, imports).then(i => done(i, m)));
-  return {};
+function compile() {
+  return fetch('biascalc.wasm').then(r => {
+    if (!r.ok)
+      throw Object.assign(new Error(`HTTP ${r.status}`), { status: r.status });
+    return r.arrayBuffer();
+  }).then(b => WebAssembly.compile(b));
+}
+
+// The site's files kept for offline use by the service worker, registered
+// in the frame that draws the first prompt (after its drawing), so that the
+// worker's fetches never delay the page's own.
+let kept = !('serviceWorker' in navigator) || location.protocol === 'file:';
+function keepOffline() {
+  if (kept)
+    return;
+  kept = true;
+  requestAnimationFrame(() => navigator.serviceWorker.register('sw.js').catch(() => {}));
 }
 
 function end(me) {
@@ -86,6 +180,7 @@ function end(me) {
   if (run === me) {
     win.classList.add('inactive');
     setTitle('(Inactive ' + title + ')');
+    say($('title').textContent);
   }
 }
 
@@ -95,6 +190,7 @@ function start() {
   const screen = new Screen();
   const input = new LineInput(screen);
   const me = { screen, input, active: true };
+  const output = new TextDecoder('shift_jis'), lines = new TextDecoder('shift_jis');
   run = me;
   if (record)
     window.recorded = [];
@@ -102,21 +198,31 @@ function start() {
     win.classList.add('bell');
     setTimeout(() => win.classList.remove('bell'), 100);
   };
-  win.classList.remove('inactive');
+  win.classList.remove('inactive', 'failed');
+  $('failed').hidden = true;
+  said.replaceChildren();
   setTitle(title);
   screen.dirty.fill(true);
   schedule();
   circuit.start();  // circuit drawing
+  if (typeof createBiascalc !== 'function') {
+    failed(me, ['プログラムの読み込み役（biascalc.js）がありません。', 'its loader (biascalc.js) is missing.']);
+    return;
+  }
   const conio = {
     take(dst) {
       const r = input.take();
       if (typeof r === 'number')
         return r;
+      say(lines.decode(r));
       dst.set(r);
       circuit.read(r);  // circuit drawing
       return r.length;
     },
-    wait: () => input.wait(),
+    wait: () => {
+      keepOffline();
+      return input.wait();
+    },
     write(bytes) {
       if (!me.active)
         return;
@@ -124,16 +230,27 @@ function start() {
         for (const b of bytes)
           window.recorded.push(b);
       screen.write(bytes);
+      say(output.decode(bytes, { stream: true }));
       circuit.wrote(bytes);  // circuit drawing
       if (run === me)
         schedule();
     },
     wouldWait: () => true,  // a line's echo must follow the output before it
   };
+  const instantiateWasm = (imports, done) => {
+    compiled = compiled || compile();
+    compiled.then(m => WebAssembly.instantiate(m, imports).then(i => done(i, m)))
+      .catch(e => {
+        compiled = null;  // the button tries again
+        if (run === me)
+          failed(me, reason(e));
+      });
+    return {};
+  };
   // Main is an async call, so that its return, after reads that waited,
   // still runs the exit handlers (the console's last flush) through exit().
   const quit = () => end(me);
-  createBiascalc({ conio, instantiateWasm: instantiate, onExit: quit, quit })
+  createBiascalc({ conio, instantiateWasm, onExit: quit, quit })
     .then(m => m.ccall('main', 'number', [], [], { async: true })
       .then(status => m._exit(status)))
     .catch(quit);
@@ -148,27 +265,42 @@ function typing() {
   return run.input;
 }
 
-// Keys anywhere on the page: focus may have gone to the text selected.
+// Keys reach the window while the focus is on it: on its input, or on
+// nothing (it may have gone to the text selected).
+const onWindow = () => document.activeElement === keys || document.activeElement === document.body;
+
 document.addEventListener('keydown', e => {
-  const k = e.key, input = typing();
-  const ctrl = e.ctrlKey || e.metaKey, letter = k.toLowerCase();
+  const k = e.key;
   if (e.isComposing || k === 'Unidentified' || k === 'Process')
     return;  // a phone's keyboard or an IME: an input event brings the text
+  if (e.metaKey || !onWindow())
+    return;  // Cmd+C copies, Cmd+V pastes, ...; the button's own keys
+  if (k === 'Escape') {
+    e.preventDefault();
+    restart.focus();
+    return;
+  }
+  const input = typing();
+  if (input === null || (k === 'Tab' && e.shiftKey))
+    return;  // focus moves on
+  const ctrl = e.ctrlKey, letter = k.toLowerCase();
   if (ctrl && letter === 'c' && String(getSelection()) !== '')
     return;  // copy what is selected
   const brk = k === 'Cancel' || (ctrl && (letter === 'c' || k === 'Pause'));
   const eof = ctrl && letter === 'z';
   if ((ctrl || e.altKey || /^F[0-9]+$/.test(k)) && !brk && !eof)
     return;  // the browser's own: paste, reload, ...
-  e.preventDefault();  // the arrows, Page Up/Down, Home, End and Tab included
-  if (input === null)
-    return;
   if (brk)
     input.brk();
   else if (eof)
     input.key('CtrlZ');
+  else if (k === 'Tab')
+    input.key('\t');
   else if (k === 'Enter' || k === 'Backspace' || k.length === 1)
     input.key(k);
+  else
+    return;  // the arrows, Page Up/Down, Home, End, ...
+  e.preventDefault();
 });
 
 // Text that comes without a key of its own: on-screen keyboards, IMEs.
@@ -186,8 +318,14 @@ keys.addEventListener('beforeinput', e => {
   else if (e.data)
     input.paste(e.data);
 });
+
+// An IME's text is drawn while it is composed, and typed when committed.
+keys.addEventListener('compositionupdate', e => {
+  composing = typing() !== null && e.data || '';
+});
 keys.addEventListener('compositionend', e => {
   keys.value = '';
+  composing = '';
   const input = typing();
   if (input !== null && e.data)
     input.paste(e.data);
@@ -205,7 +343,7 @@ $('view').addEventListener('click', () => {
   if (String(getSelection()) === '')
     keys.focus();
 });
-$('restart').addEventListener('click', () => {
+restart.addEventListener('click', () => {
   start();
   keys.focus();
 });

@@ -30,6 +30,9 @@
 //  - A line holds at most 510 bytes; Backspace removes the last character,
 //    both bytes of a two-byte one, and its cells; Ctrl+Z ends the line and
 //    leaves the input at its end for the rest of the run.
+//  - A tab, typed or pasted, enters one blank: the cells of a row copied
+//    from a spreadsheet stay apart.  In a paste CR LF and CR end a line as
+//    LF does.  Every other control character is ignored.
 export const COLS = 80, ROWS = 25;
 export const TYPE_AHEAD = 64, LINE_MAX = 510;
 
@@ -250,6 +253,8 @@ export class LineInput {
 
   edit1(k) {
     const s = this.screen;
+    if (k === '\t')
+      k = ' ';
     if (k === 'Enter') {
       s.write([0x0d, 0x0a]);
       this.end([...this.line, 0x0a]);

@@ -2,37 +2,44 @@
 // at as a person would, read off the drawing and its text for screen
 // readers.
 //   SITE       the built site (build-web/web)
-//   NODE_DIR   where npm ci put playwright-core
+//   NODE_DIR   where npm ci put puppeteer-core
 //   NATIVE     the native biascalc, LOCALE_DIR the Shift_JIS locale for it
 //   ARTIFACTS  where the screenshots go
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { circuitBatch } from './circuits.mjs';
-import { serve, chromiumArgs } from './serve.mjs';
+import { serve } from './serve.mjs';
+import { launch } from './browsers.mjs';
 
-const { chromium } = createRequire(process.env.NODE_DIR + '/')('playwright-core');
 const artifacts = process.env.ARTIFACTS;
 mkdirSync(artifacts, { recursive: true });
 
 let site, browser;
 before(async () => {
   site = await serve(process.env.SITE);
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: chromiumArgs });
+  browser = await launch('chromium', process.env.NODE_DIR);
 });
+// A browser that will not close (after a test that failed half-way) is
+// ended: the suite must end.
 after(async () => {
-  await browser?.close();
+  const closed = browser?.close().then(() => true, () => false);
+  if (browser && !await Promise.race([closed, new Promise(r => setTimeout(r, 10000, false))]))
+    browser.process()?.kill('SIGKILL');
   site?.close();
 });
 
 const ALL = ['Vcc', 'Vc', 'Rb', 'Rc', 'Hfe', 'Vbe', 'Ic', 'Ib'];
-const DESKTOP = { viewport: { width: 1400, height: 860 } };
-const PHONE = { viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+const DESKTOP = { width: 1280, height: 800 };
+const PHONE = { width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 
+// A context of its own for each test (its own storage), pages in it with
+// the first prompt drawn.
+const newContext = async viewport => Object.assign(await browser.createBrowserContext(), { viewport });
 async function open(context) {
   const page = await context.newPage();
+  await page.setViewport(context.viewport);
   await page.goto(site.url);
   await prompt(page, '電源電圧      (V)？');
   return page;
@@ -42,7 +49,7 @@ async function prompt(page, text) {
   await page.waitForFunction(t => {
     const r = document.getElementById('screen').innerText.split('\n').filter(l => l.trim() !== '');
     return r.length > 0 && r[r.length - 1].endsWith(t);
-  }, text, { timeout: 5000 });
+  }, { timeout: 5000 }, text);
 }
 
 // Types lines, each ended with Enter, and waits for the menu after them.
@@ -86,7 +93,7 @@ const crowded = page => page.evaluate(() => {
 });
 
 test('before any cycle: the names, as the legend gives them', async () => {
-  const context = await browser.newContext(DESKTOP);
+  const context = await newContext(DESKTOP);
   const page = await open(context);
   await page.keyboard.type('12');  // one entry is not a cycle
   await page.keyboard.press('Enter');
@@ -96,7 +103,8 @@ test('before any cycle: the names, as the legend gives them', async () => {
   assert.deepEqual(s.text, ['電源電圧 VCC', 'コレクタ電圧 VC', 'ベース抵抗 RB', 'コレクタ抵抗 RC', '電流増幅率 hFE',
     'ﾍﾞｰｽ･ｴﾐｯﾀ電圧 VBE', 'コレクタ電流 IC', 'ベース電流 IB']);
   assert.equal(s.caption, '計算すると、ここに値が入ります');
-  assert.equal(await page.getByRole('img', { name: 'コレクタ帰還バイアス回路の図' }).count(), 1);
+  const ax = await page.accessibility.snapshot({ root: await page.$('#circuit svg') });
+  assert.deepEqual([ax.role, ax.name], ['image', 'コレクタ帰還バイアス回路の図']);
   assert.deepEqual(await crowded(page), []);
   await page.screenshot({ path: artifacts + '/circuit-names.png' });
   await context.close();
@@ -123,7 +131,7 @@ const cycles = [
 ];
 
 test('after a cycle: its entries as typed, its results as printed', async t => {
-  const context = await browser.newContext(DESKTOP);
+  const context = await newContext(DESKTOP);
   for (const [what, lines, drawn] of cycles) {
     await t.test(what, async () => {
       const page = await open(context);
@@ -140,7 +148,7 @@ test('after a cycle: its entries as typed, its results as printed', async t => {
         await page.screenshot({ path: artifacts + '/circuit-desktop.png' });
       }
       if (what.startsWith('long'))
-        await page.locator('#circuit').screenshot({ path: artifacts + '/circuit-long.png' });
+        await (await page.$('#circuit')).screenshot({ path: artifacts + '/circuit-long.png' });
       await page.close();
     });
   }
@@ -148,7 +156,7 @@ test('after a cycle: its entries as typed, its results as printed', async t => {
 });
 
 test('the next cycle keeps the last one drawn until it is reported; a new run starts afresh', async () => {
-  const context = await browser.newContext(DESKTOP);
+  const context = await newContext(DESKTOP);
   const page = await open(context);
   await typed(page, '12 999 470 4.7 100 0.6');
   await page.keyboard.type('1 9 4.5 999');
@@ -180,7 +188,7 @@ test('a large batch pasted ahead: cycle by cycle the entries typed and the numbe
     const want = typedEntries.map((entries, i) => ALL.map((q, k) =>
       q in printed[i] ? printed[i][q] + '*' : entries[k]).join(' '));
 
-    const context = await browser.newContext(DESKTOP);
+    const context = await newContext(DESKTOP);
     const page = await open(context);
     await page.evaluate(() => {
       window.cycles = [];
@@ -192,7 +200,7 @@ test('a large batch pasted ahead: cycle by cycle the entries typed and the numbe
       e.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
     }, text);
     await page.waitForFunction(() => document.getElementById('title').textContent.startsWith('(Inactive'),
-      null, { timeout: 60000 });
+      { timeout: 60000 });
     const got = await page.evaluate(names => window.cycles.map(c =>
       names.map(q => c.values[q].text + (c.values[q].solved ? '*' : '')).join(' ')), ALL);
     assert.deepEqual(got, want);
@@ -202,7 +210,7 @@ test('a large batch pasted ahead: cycle by cycle the entries typed and the numbe
   });
 
 test('on a phone: below the window, the width of the screen; the switch remembered', async () => {
-  const context = await browser.newContext(PHONE);
+  const context = await newContext(PHONE);
   let page = await open(context);
   await typed(page, '12 999 470 4.7 100 0.6');
   const boxes = () => page.evaluate(() => ['win', 'circuit'].map(id =>
@@ -217,6 +225,7 @@ test('on a phone: below the window, the width of the screen; the switch remember
   await page.tap('#circuit summary');
   const [, folded] = await boxes();
   assert.ok(folded.height < 40 && folded.top === circuit.top, `hidden: ${folded.height} high`);
+  await page.waitForFunction(() => localStorage.getItem('biascalc.circuit') === 'hidden', { timeout: 5000 });
   await page.close();
   page = await open(context);
   assert.equal(await page.$eval('#circuit', e => e.open), false, 'still hidden on the next visit');
@@ -226,6 +235,7 @@ test('on a phone: below the window, the width of the screen; the switch remember
   await page.tap('#screen');
   await typed(page, '12 999 470 4.7 100 0.6');
   assert.ok((await shown(page)).drawn.startsWith('12 V | 6.30 V*'), 'drawn once shown');
+  await page.waitForFunction(() => localStorage.getItem('biascalc.circuit') === 'shown', { timeout: 5000 });
   await page.close();
   page = await open(context);
   assert.equal(await page.$eval('#circuit', e => e.open), true, 'shown again on the next visit');
@@ -233,11 +243,26 @@ test('on a phone: below the window, the width of the screen; the switch remember
 });
 
 test('on a desktop: beside the window', async () => {
-  const context = await browser.newContext(DESKTOP);
+  const context = await newContext(DESKTOP);
   const page = await open(context);
   const [win, circuit] = await page.evaluate(() => ['win', 'circuit'].map(id =>
     document.getElementById(id).getBoundingClientRect().toJSON()));
-  assert.ok(circuit.left >= win.right && circuit.right <= 1400 && Math.abs(circuit.top - win.top) < 1,
+  assert.ok(circuit.left >= win.right && circuit.right <= 1280 && Math.abs(circuit.top - win.top) < 1,
     JSON.stringify([win, circuit]));
+  await context.close();
+});
+
+test('keyboard alone: from the window, Esc and Shift+Tab reach the switch; Enter hides and shows it', async () => {
+  const context = await newContext(DESKTOP);
+  const page = await open(context);
+  await page.keyboard.press('Escape');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  assert.equal(await page.evaluate(() => document.activeElement.tagName), 'SUMMARY');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.$eval('#circuit', e => e.open), false);
+  await page.keyboard.press(' ');
+  assert.equal(await page.$eval('#circuit', e => e.open), true);
   await context.close();
 });

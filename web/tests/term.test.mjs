@@ -75,13 +75,29 @@ const inputs = [
     [...many('a', 79), 'Ω', B, 'b', E], [a(79) + 'b\n'], [a(79) + 'b']],
   ['Backspace on an empty line does nothing', [B, B, '7', E], ['7\n'], ['7']],
   ['typed characters beyond ASCII go as Shift_JIS', ['あ', 'ﾍ', E], [[...sjis.あ, ...sjis.ﾍ, 0x0a]], ['あﾍ']],
-  ['other control keys are ignored', ['1', '\t', '\x1b', 'F5', 'ArrowUp', '2', E], ['12\n'], ['12']],
+  ['a tab enters one blank', ['1', '\t', '2', '\t', '\t', E], ['1 2  \n'], ['1 2']],
+  ['a tab at the end of a row wraps as a blank does', [...many('a', 79), '\t', '\t', 'b', E],
+    [a(79) + '  b\n'], [a(79), ' b']],
+  ['other control keys are ignored', ['1', '\x1b', '\x00', '\x7f', 'F5', 'ArrowUp', '2', E], ['12\n'], ['12']],
   ['a line holds at most 510 bytes', [...many('1', 600), E], ['1'.repeat(510) + '\n'],
     ['1'.repeat(80), '1'.repeat(80), '1'.repeat(80), '1'.repeat(80), '1'.repeat(80), '1'.repeat(80), '1'.repeat(30)]],
   ['a two-byte character that does not fit is refused', [...many('1', 509), 'Ω', '2', E],
     ['1'.repeat(509) + '2\n'], null],
   ['Ctrl+Z ends the line and the input', ['1', '2', Z, '3', E], ['12', 0, 0], ['12']],
   ['Ctrl+Z on an empty line is the end at once', [Z], [0], ['']],
+];
+
+// Text pasted at a read.  [what, the text, the lines the reads answer, the
+// screen's top rows afterwards]
+const pastes = [
+  ['a row of spreadsheet cells: the tabs are blanks', '12\t999\t470\t4.7\t100\t0.6\r\n',
+    ['12 999 470 4.7 100 0.6\n'], ['12 999 470 4.7 100 0.6', '']],
+  ['an empty cell is two blanks', '12\t\t470\n', ['12  470\n'], ['12  470']],
+  ['CR LF, CR and LF each end one line', '1\r\n2\r3\n\r\n4\n',
+    ['1\n', '2\n', '3\n', '\n', '4\n'], ['1', '2', '3', '', '4', '']],
+  ['a CR LF split by nothing else is one line end, not two', '1\r\n\r\n2\n', ['1\n', '\n', '2\n'], ['1', '', '2']],
+  ['other control characters in a paste are ignored', '1\x1b[2\x00J\x0c3\n', ['1[2J3\n'], ['1[2J3']],
+  ['Ctrl+Z in a paste is only a control character', '1\x1a2\n', ['12\n'], ['12']],
 ];
 
 // Reads the way the program does: a take() that may have to wait.
@@ -128,6 +144,15 @@ test('the line input', async t => {
     input.paste('12 999 470\r\n' + '4'.repeat(100) + '\n');
     assert.deepEqual(await readLines(input, 2), ['12 999 470\n', '4'.repeat(100) + '\n'].map(asBytes));
   });
+  for (const [what, text, want, rows] of pastes) {
+    await t.test(what, async () => {
+      const s = new Screen();
+      const input = new LineInput(s);
+      input.paste(text);
+      assert.deepEqual(await readLines(input, want.length), want.map(asBytes));
+      assert.deepEqual(s.text().split('\n').slice(0, rows.length), rows);
+    });
+  }
   await t.test('Ctrl+C ends a waiting read and every later one', async () => {
     const input = new LineInput(new Screen());
     input.key('1');

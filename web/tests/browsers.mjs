@@ -1,0 +1,19 @@
+// The installed browsers, driven by puppeteer-core (which downloads none):
+// Chromium over the DevTools protocol, Firefox ESR over WebDriver BiDi.
+//   CHROMIUM, FIREFOX   where they are, if not /usr/bin/chromium and
+//                       /usr/bin/firefox-esr
+import { createRequire } from 'node:module';
+import { resolve } from 'node:path';
+
+// Chromium's background requests are refused here, at every start, by a
+// closed network; as root it only starts without its sandbox.
+export const chromiumArgs = ['--disable-background-networking', '--disable-component-update',
+  '--disable-sync', '--no-first-run', '--disable-gpu',
+  ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])];
+
+export function launch(name, nodeModules) {
+  const puppeteer = createRequire(resolve(nodeModules) + '/')('puppeteer-core');
+  if (name === 'firefox')
+    return puppeteer.launch({ browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr' });
+  return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: chromiumArgs });
+}
