@@ -121,21 +121,26 @@ export class CircuitView {
     this.caption = svgEl('text', { x: 160, y: 384, 'text-anchor': 'middle', class: 'caption' }, svg);
     box.addEventListener('toggle', () => {
       remember(box.open);
-      this.draw();
+      this.schedule();
     });
     this.frame = 0;
     this.start();
-    document.fonts.ready.then(() => this.draw());  // the blue boxes measured in the font drawn
+    document.fonts.ready.then(() => this.schedule());  // the blue boxes measured in the font drawn
   }
 
   start() {
     this.reader = new CycleReader(cycle => {
       this.cycle = cycle;
       this.box.dispatchEvent(new CustomEvent('cycle', { detail: cycle }));
-      this.frame = this.frame || requestAnimationFrame(() => this.draw());
+      this.schedule();
     });
     this.cycle = null;
-    this.draw();
+    this.schedule();
+  }
+
+  // Drawn once a frame at most, so that a batch of cycles costs one drawing.
+  schedule() {
+    this.frame = this.frame || requestAnimationFrame(() => this.draw());
   }
 
   read(bytes) { this.reader.read(bytes); }
@@ -156,8 +161,8 @@ export class CircuitView {
       g.classList.toggle('named', v === null);
       item.textContent = tip.textContent = `${name} ${sym}${sub}` + (v === null ? ''
         : `: ${v.text}${unit ? ' ' + unit : ''}（${v.solved ? '計算値' : '入力値'}）`);
-      if (!this.box.open)
-        continue;  // not laid out: measured when shown
+      if (v === null || !this.box.open)
+        continue;  // the names fit; not laid out: measured when shown
       value.removeAttribute('textLength');
       if (value.getComputedTextLength() > width) {
         value.setAttribute('textLength', width);
