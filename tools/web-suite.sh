@@ -48,4 +48,8 @@ node "$root/web/tests/read_path.mjs" "$dir/read-path/biascalc.wat" \
     $(sed -n 's/^EM_ASYNC_JS([^,]*, *\([A-Za-z_0-9]*\).*/\1/p' "$root/platform/conio_web.cpp")
 SITE="$dir/web" NODE_DIR="$dir/node/node_modules" NATIVE="$native" LOCALE_DIR="$locale" \
     ARTIFACTS="$dir/artifacts" node "$root/web/tests/page.test.mjs"
+# The circuit drawing: its reading of the cycles in node, the page in Chromium.
+SITE="$dir/web" NATIVE="$native" LOCALE_DIR="$locale" node --test "$root/web/tests/cycle.test.mjs"
+SITE="$dir/web" NODE_DIR="$dir/node/node_modules" NATIVE="$native" LOCALE_DIR="$locale" \
+    ARTIFACTS="$dir/artifacts" node "$root/web/tests/circuit.test.mjs"
 echo "screenshots: $dir/artifacts"

@@ -26,6 +26,7 @@
 //  - With "#record" in the address, every byte the program writes is also
 //    kept in window.recorded (for tests).
 import { Screen, LineInput, ROWS, COLS, sjisBytes } from './term.js';
+import { CircuitView } from './circuit.js';  // circuit drawing
 
 const $ = id => document.getElementById(id);
 const win = $('win'), screenEl = $('screen'), at = $('at'), keys = $('keys');
@@ -33,6 +34,7 @@ const composeEl = $('compose'), said = $('said'), restart = $('restart');
 const title = new URL('biascalc.wasm', location.href).href.slice(0, 79);
 const record = location.hash === '#record';
 win.classList.add('started');  // fail.js: page.js did run
+const circuit = new CircuitView(win);  // circuit drawing
 
 // The rows are lines of one preformatted text, so that its innerText is
 // theirs joined by line ends, empty rows included.
@@ -202,6 +204,7 @@ function start() {
   setTitle(title);
   screen.dirty.fill(true);
   schedule();
+  circuit.start();  // circuit drawing
   if (typeof createBiascalc !== 'function') {
     failed(me, ['プログラムの読み込み役（biascalc.js）がありません。', 'its loader (biascalc.js) is missing.']);
     return;
@@ -213,6 +216,7 @@ function start() {
         return r;
       say(lines.decode(r));
       dst.set(r);
+      circuit.read(r);  // circuit drawing
       return r.length;
     },
     wait: () => {
@@ -227,6 +231,7 @@ function start() {
           window.recorded.push(b);
       screen.write(bytes);
       say(output.decode(bytes, { stream: true }));
+      circuit.wrote(bytes);  // circuit drawing
       if (run === me)
         schedule();
     },

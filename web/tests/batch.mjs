@@ -1,13 +1,15 @@
 // Runs the web build's program in node on a whole input at once, as a batch
 // from a file: no window, no echo; answers its exit status and the bytes it
 // wrote, write by write.  The program is compiled once, as the page does.
+// A tap, if given, is handed each read's bytes (tap.read) and each write's
+// (tap.wrote) in the order they come.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 
 const compiled = {};
 process.setMaxListeners(0);  // each instance adds its own handlers
 
-export async function runBatch(site, input) {
+export async function runBatch(site, input, tap = null) {
   const createBiascalc = createRequire(import.meta.url)(site + '/biascalc.js');
   const out = [];  // copies of what each write gave
   let pos = 0, ended;
@@ -17,10 +19,14 @@ export async function runBatch(site, input) {
       const n = Math.min(dst.length, input.length - pos);
       dst.set(input.subarray(pos, pos + n));
       pos += n;
+      tap?.read(dst.subarray(0, n));
       return n;
     },
     wait: () => Promise.resolve(),
-    write(bytes) { out.push(bytes.slice()); },
+    write(bytes) {
+      out.push(bytes.slice());
+      tap?.wrote(bytes);
+    },
     wouldWait: () => pos >= input.length,
   };
   compiled[site] = compiled[site] || WebAssembly.compile(readFileSync(site + '/biascalc.wasm'));

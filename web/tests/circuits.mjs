@@ -4,6 +4,11 @@
 // word) each followed by an accepted one; each cycle answered 1 to go on,
 // the last 999.
 export function circuits(count, seed = 1) {
+  return circuitBatch(count, seed).text;
+}
+
+// The same batch, with each cycle's accepted entries by quantity.
+export function circuitBatch(count, seed = 1) {
   let s = seed >>> 0;
   const rnd = () => (s = (Math.imul(s, 1664525) + 1013904223) >>> 0) / 2 ** 32;
   const pick = a => a[Math.floor(rnd() * a.length)];
@@ -17,9 +22,9 @@ export function circuits(count, seed = 1) {
     const v = (rnd() * 10 ** Math.floor(rnd() * 6)).toFixed(Math.floor(rnd() * 4));
     return zeroOk || Number(v) > 0 ? v : '0.65';
   };
-  const lines = [];
+  const lines = [], cycles = [];
   for (let i = 0; i < count; i++) {
-    const entries = [];
+    const entries = [], accepted = [];
     for (let q = 0; q < 6; q++) {
       const zeroOk = q < 4;
       if (rnd() < 0.06)
@@ -28,10 +33,12 @@ export function circuits(count, seed = 1) {
         entries.push('x');
         lines.push(entries.splice(0).join(' '));
       }
-      entries.push(value(zeroOk));
+      accepted.push(value(zeroOk));
+      entries.push(accepted[q]);
     }
+    cycles.push(accepted);
     lines.push(rnd() < 0.5 ? entries.join(' ') : entries.join('\n'));
     lines.push(i + 1 < count ? '1' : '999');
   }
-  return lines.join('\n') + '\n';
+  return { text: lines.join('\n') + '\n', cycles };
 }
