@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ and runs the whole test suite there.
+# build-asan/ (clang, the sanitize preset's) and runs the whole test suite
+# there.
 #
 # usage: tools/sanitize.sh
 set -eu
