@@ -31,7 +31,7 @@ before(async () => {
 // ended: the suite must end.
 after(async () => {
   for (const b of Object.values(browsers)) {
-    const closed = b.close().then(() => true, () => false);
+    const closed = b.close().then(() => true, () => false);  // the decoder's page with it
     if (!await Promise.race([closed, new Promise(r => setTimeout(r, 10000, false).unref())]))
       b.process()?.kill('SIGKILL');
   }
@@ -184,6 +184,52 @@ function near(a, b, what, within = 0.6) {
     assert.ok(Math.abs(a[k] - b[k]) <= within, `${what}: ${k} ${a[k]} and ${b[k]}`);
 }
 
+// The RGBA pixels of a PNG, decoded in a blank page of Chromium.
+let decoder = null;
+async function decode(png) {
+  decoder = decoder || await browsers.chromium.newPage();
+  return decoder.evaluate(async png => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + png;
+    await img.decode();
+    const g = Object.assign(document.createElement('canvas'), { width: img.width, height: img.height })
+      .getContext('2d');
+    g.drawImage(img, 0, 0);
+    return [img.width, [...g.getImageData(0, 0, img.width, img.height).data]];
+  }, Buffer.from(png).toString('base64'));
+}
+const luminance = (d, i) => {
+  const c = v => (v /= 255) <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  return 0.2126 * c(d[i]) + 0.7152 * c(d[i + 1]) + 0.0722 * c(d[i + 2]);
+};
+
+// A control's focus seen: the pixels round it (margin CSS px beyond its
+// box) before and after focus(); those that changed by 3:1 or more must
+// cover at least a ring 2 CSS px thick round the control's box.
+async function focusSeen(page, what, focus, selector, margin, shot) {
+  const b = await box(page, selector);
+  const clip = { x: Math.max(0, b.x - margin), y: Math.max(0, b.y - margin), width: b.width + 2 * margin,
+    height: b.height + 2 * margin };
+  const still = () => page.evaluate(() => document.getAnimations().forEach(a => a.pause()));
+  await still();
+  const [, before] = await decode(await page.screenshot({ clip }));
+  await focus();
+  await still();
+  await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+  const png = await page.screenshot({ clip });
+  writeFileSync(`${artifacts}/${shot}.png`, png);
+  const [width, after] = await decode(png);
+  const scale = width / clip.width;
+  let changed = 0;
+  for (let i = 0; i < after.length; i += 4) {
+    const [l1, l2] = [luminance(before, i), luminance(after, i)].sort((x, y) => y - x);
+    changed += (l1 + 0.05) / (l2 + 0.05) >= 3;
+  }
+  const ring = 2 * 2 * (b.width + b.height);
+  assert.ok(changed / scale / scale >= ring, `${what}: ${(changed / scale / scale).toFixed(0)} px changed 3:1, ` +
+    `a ring of 2px is ${ring.toFixed(0)}`);
+}
+
 // The native program's bytes for a batch, in the Shift_JIS locale.
 function native(input) {
   const r = spawnSync(process.env.NATIVE, { input, env: { LOCPATH: process.env.LOCALE_DIR, LC_ALL: 'ja_JP.SJIS' } });
@@ -321,6 +367,7 @@ for (const name of ['chromium', 'firefox']) {
     await page.keyboard.type('12');
     await page.keyboard.press('Escape');
     assert.equal(await focused(page), 'restart');
+    await page.keyboard.press('Enter');  // asks for a second press: 12 was typed
     await page.keyboard.press('Enter');  // a new run, which gets no key of this one
     await prompt(page, VCC);
     assert.equal(await focused(page), 'keys');
@@ -386,6 +433,210 @@ for (const name of ['chromium', 'firefox']) {
       await enter(page, '12', VC);
     }
     assert.deepEqual(page.errors, []);
+    await close(page);
+  });
+
+  test(`${name}: no keystroke lost: keys typed elsewhere on the page go to the window, which shows its focus`, async () => {
+    const page = await at({ setup: keysSeen });
+    const hollow = () => page.evaluate(() => {
+      const c = getComputedStyle(document.getElementById('cursor')), w = getComputedStyle(document.getElementById('win'));
+      return [c.borderTopStyle !== 'none' && c.animationName === 'none', w.outlineStyle !== 'none'];
+    });
+    assert.deepEqual(await hollow(), [false, true], 'the focus on the window: a cursor that blinks, a frame');
+    await page.keyboard.type('1');
+    // From 再実行, from the drawing's switch, from the page's background.
+    for (const [from, key] of [['Escape', '2'], ['summary', '.'], ['background', '5']]) {
+      if (from === 'Escape')
+        await page.keyboard.press('Escape');
+      else if (from === 'summary')
+        await page.focus('#circuit summary');
+      else
+        await page.mouse.click(DESKTOP.width / 2, DESKTOP.height - 5);
+      assert.notEqual(await focused(page), 'keys', from);
+      assert.deepEqual(await hollow(), [true, false], `${from}: a hollow cursor, no frame`);
+      await page.screenshot({ path: `${artifacts}/${name}-unfocused-${from}.png` });
+      await page.keyboard.type(key);
+      assert.equal(await focused(page), 'keys', from);
+    }
+    assert.deepEqual(await hollow(), [false, true]);
+    // Enter and Backspace from nothing focused go to the window too; from a
+    // button, Space and Enter stay its own.
+    await page.mouse.click(DESKTOP.width / 2, DESKTOP.height - 5);
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.mouse.click(DESKTOP.width / 2, DESKTOP.height - 5);
+    await page.keyboard.press('Enter');
+    await prompt(page, VC);
+    assert.equal((await rows(page))[8], VCC + ' 12');
+    await page.focus('#circuit summary');
+    await page.keyboard.press(' ');
+    assert.equal(await page.$eval('#circuit', e => e.open), false, 'Space toggled the drawing');
+    await page.keyboard.press(' ');
+    assert.equal(await focused(page), 'SUMMARY');
+    assert.deepEqual(page.errors, []);
+    await close(page);
+  });
+
+  test(`${name}: Tab from the page's background moves the focus, as on any page`, async () => {
+    const page = await at({ setup: keysSeen });
+    await page.mouse.click(DESKTOP.width / 2, DESKTOP.height - 5);
+    const n = await page.evaluate(() => window.keysSeen.length);
+    // Each browser starts where it will (Chromium at the top, Firefox after
+    // the place clicked), until the window, where a Tab is a blank.
+    const path = [];
+    while (path.at(-1) !== 'keys' && path.length < 3) {
+      await page.keyboard.press('Tab');
+      path.push(await focused(page));
+    }
+    assert.deepEqual(path, name === 'chromium' ? ['SUMMARY', 'restart', 'keys'] : ['keys']);
+    assert.deepEqual(await page.evaluate(n => window.keysSeen.slice(n).filter(k => k[1]), n), [], 'no Tab taken');
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.deepEqual(await rows(page), [...header, VCC, ...Array(16).fill('')]);
+    await close(page);
+  });
+
+  test(`${name}: a stray Enter on 再実行 keeps a run typed at; a second press, or one after the run, starts anew`, async () => {
+    const page = await at();
+    const note = () => page.$eval('#note', e => e.innerText.trim());
+    assert.equal(await note(), '');
+    // A run not yet typed at: one press.
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Enter');
+    await prompt(page, VCC);
+    assert.equal(await focused(page), 'keys');
+    await enter(page, '12', VC);
+    await page.keyboard.type('4');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.deepEqual((await rows(page)).slice(8, 10), [VCC + ' 12', VC + ' 4'], 'the run kept');
+    assert.match(await note(), /もう一度「再実行」を押すと[^]*Press 再実行 again/);
+    assert.equal(await page.$eval('#note p:last-child', e => e.lang), 'en');
+    await page.screenshot({ path: `${artifacts}/${name}-restart-asks.png` });
+    // Typing again takes the question back; the next press asks again.
+    await page.keyboard.type('.5');
+    assert.equal(await focused(page), 'keys');
+    assert.equal(await note(), '');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Enter');
+    assert.notEqual(await note(), '');
+    await page.keyboard.press('Enter');
+    await prompt(page, VCC);
+    assert.deepEqual(await rows(page), [...header, VCC, ...Array(16).fill('')]);
+    // A click asks too, and a second click starts anew.
+    await page.keyboard.type('7');
+    await page.click('#restart');
+    assert.notEqual(await note(), '');
+    await page.click('#restart');
+    await prompt(page, VCC);
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.deepEqual(await rows(page), [...header, VCC, ...Array(16).fill('')]);
+    assert.deepEqual(page.errors, []);
+    await close(page);
+  });
+
+  test(`${name}: the end said: the inactive title stays, and beside the window, in Japanese and English`, async () => {
+    const page = await at();
+    await enter(page, '12', VC);
+    await chord(page, 'Control', 'c');
+    await inactive(page);
+    assert.equal(await title(page), `(Inactive ${site.url}biascalc.wasm)`);
+    const [role, text, langs, shown] = await page.$eval('#note', e => [e.getAttribute('role'), e.innerText,
+      [...e.children].map(p => p.lang), e.getBoundingClientRect().height > 0]);
+    assert.equal(role, 'status');
+    assert.match(text, /実行は終わりました。「再実行」を押すと、新しい実行を始めます。[^]*The run has ended\. Press 再実行 to start a new one\./);
+    assert.deepEqual(langs, ['', 'en']);
+    assert.ok(shown);
+    await page.screenshot({ path: `${artifacts}/${name}-ended.png` });
+    // One press starts anew, though the run was typed at; the note goes.
+    await page.keyboard.press('Tab');  // from nothing focused (the run has ended): to the first control
+    await page.focus('#restart');
+    await page.keyboard.press('Enter');
+    await prompt(page, VCC);
+    assert.equal(await page.$eval('#note', e => e.innerText.trim()), '');
+    await close(page);
+  });
+
+  test(`${name}: full-width digits, point, signs, exponent and blank are typed as ASCII`, async () => {
+    const page = await at({ hash: '#record' });
+    await paste(page, '１２\u3000９９９\r\n');
+    await prompt(page, 'ベース抵抗  (KΩ)？');
+    await paste(page, '４７０\r\n');
+    await prompt(page, 'コレクタ抵抗(KΩ)？');
+    await paste(page, '４．７Ｅ＋０\r\n');
+    await prompt(page, '電流増幅率       ？');
+    await enter(page, '100', VBE);
+    await paste(page, '６ｅ－１\r\n');
+    await prompt(page, MENU);
+    const r = await rows(page);
+    assert.deepEqual(r.slice(8, 14), [VCC + ' 12 999', VC + '      ベース抵抗  (KΩ)？ 470',
+      '     コレクタ抵抗(KΩ)？ 4.7E+0', '     電流増幅率       ？ 100', VBE + ' 6e-1', '']);
+    assert.ok(r.includes('     コレクタ電圧は  6.30Ｖ'), r.join('\n'));
+    await close(page);
+  });
+
+  test(`${name}: window and drawing side by side where they fit at the zoom of the moment, else the drawing below`, async () => {
+    // 200% on a 1280x800 screen is a view of 640x400 CSS pixels.
+    for (const [w, h, beside] of [[1280, 800, true], [1152, 864, true], [1024, 768, false], [640, 400, false],
+      [853, 533, false]]) {
+      const page = await at({ viewport: { width: w, height: h } });
+      const [win, circuit] = [await box(page, '#win'), await box(page, '#circuit')];
+      assert.equal(Math.abs(circuit.y - win.y) < 1 && circuit.x > win.x + win.width, beside, `${w}x${h} beside`);
+      if (!beside)
+        assert.ok(circuit.y >= win.y + win.height, `${w}x${h}: the drawing below the window`);
+      const fits = await page.evaluate(() => {
+        const rem = parseFloat(getComputedStyle(document.documentElement).fontSize);
+        return document.getElementById('win').getBoundingClientRect().width + 0.5 * rem + 20 * rem
+          <= document.getElementById('page').clientWidth;
+      });
+      assert.equal(fits, beside, `${w}x${h}: the two fit`);
+      await close(page);
+    }
+  });
+
+  test(`${name}: at 200% zoom the cursor's cell stays in view after every write, both ways`, async () => {
+    const page = await at({ viewport: { width: 640, height: 400 } });
+    const seen = () => page.evaluate(() => {
+      const b = document.getElementById('at').getBoundingClientRect();
+      return b.top >= 0 && b.bottom <= innerHeight && b.left >= 0 && b.right <= innerWidth;
+    });
+    assert.ok(await seen(), 'the first prompt');
+    for (const [e, next] of [['12', VC], ['999', 'ベース抵抗  (KΩ)？'], ['470', 'コレクタ抵抗(KΩ)？'],
+      ['4.7', '電流増幅率       ？'], ['100', VBE], ['0.6', MENU]]) {
+      await enter(page, e, next);
+      assert.ok(await seen(), `after ${e}`);
+    }
+    await page.keyboard.type('x'.repeat(75));  // the menu's answer starts a row
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.ok(await seen(), 'far right');
+    assert.ok(await page.evaluate(() => scrollX > 0 && scrollY > 0), 'scrolled both ways');
+    // Scrolled away to the top left, to the drawing at the bottom: a key brings the cursor back.
+    for (const [x, y] of [[0, 0], [0, 99999]]) {
+      await page.evaluate((x, y) => scrollTo(x, y), x, y);
+      await page.keyboard.press('Backspace');
+      await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+      assert.ok(await seen(), `back from ${x},${y}`);
+    }
+    await page.screenshot({ path: `${artifacts}/${name}-zoom-200-followed.png` });
+    await close(page);
+  });
+
+  test(`${name}: every control shows its focus, 3:1 and more against what was there`, async () => {
+    const page = await at();
+    await page.mouse.click(DESKTOP.width / 2, DESKTOP.height - 5);
+    const checks = [
+      ['the window', () => page.focus('#keys'), '#win', 6],
+      ['再実行', () => page.keyboard.press('Escape'), '#restart', 0],
+      ['回路図', () => chord(page, 'Shift', 'Tab'), '#circuit summary', 0],
+    ];
+    for (const [what, focus, selector, margin] of checks)
+      await focusSeen(page, what, focus, selector, margin, `${name}-focus-${what}`);
+    // 再実行 in the inactive stage's white title bar.
+    await page.focus('#keys');
+    await chord(page, 'Control', 'c');
+    await inactive(page);
+    await focusSeen(page, '再実行 after the run', () => chord(page, 'Shift', 'Tab'), '#restart', 0,
+      `${name}-focus-restart-inactive`);
     await close(page);
   });
 }
