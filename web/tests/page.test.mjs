@@ -625,9 +625,9 @@ for (const name of ['chromium', 'firefox']) {
     const page = await at();
     await page.mouse.click(DESKTOP.width / 2, DESKTOP.height - 5);
     const checks = [
-      ['the window', () => page.focus('#keys'), '#win', 6],
-      ['再実行', () => page.keyboard.press('Escape'), '#restart', 0],
-      ['回路図', () => chord(page, 'Shift', 'Tab'), '#circuit summary', 0],
+      ['window', () => page.focus('#keys'), '#win', 6],
+      ['restart', () => page.keyboard.press('Escape'), '#restart', 0],
+      ['circuit', () => chord(page, 'Shift', 'Tab'), '#circuit summary', 0],
     ];
     for (const [what, focus, selector, margin] of checks)
       await focusSeen(page, what, focus, selector, margin, `${name}-focus-${what}`);
@@ -635,7 +635,7 @@ for (const name of ['chromium', 'firefox']) {
     await page.focus('#keys');
     await chord(page, 'Control', 'c');
     await inactive(page);
-    await focusSeen(page, '再実行 after the run', () => chord(page, 'Shift', 'Tab'), '#restart', 0,
+    await focusSeen(page, 'restart after the run', () => chord(page, 'Shift', 'Tab'), '#restart', 0,
       `${name}-focus-restart-inactive`);
     await close(page);
   });
@@ -653,37 +653,76 @@ const chromium = (options, ...rest) => open(browsers.chromium, options, ...rest)
 const PHONE = { width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const LANDSCAPE = { width: 740, height: 360, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 
-test('on a phone: the window fits, keeps its proportions, a tap brings the keyboard', async () => {
-  const page = await chromium({ viewport: PHONE });
-  const screen = await box(page, '#screen');
-  assert.ok(screen.width <= 360 && screen.width > 330, `width ${screen.width}`);
-  assert.ok(Math.abs(screen.width / screen.height - 40 / 31.25) < 0.02, `${screen.width}x${screen.height}`);
-  const button = await box(page, '#restart');
-  assert.ok(button.width >= 44 && button.height >= 44, `再実行 ${button.width}x${button.height}`);
-  await page.evaluate(() => document.activeElement.blur());
-  await page.tap('#screen');
-  assert.equal(await focused(page), 'keys');
-  await firstCycleTyped(page, 'sendCharacter');
-  assert.deepEqual(await rows(page), [...firstCycle, '', '']);
-  assert.deepEqual(await misplacedCells(page), []);
-  await page.screenshot({ path: artifacts + '/phone.png' });
-  await close(page);
+// Whether the cursor's cell is on the screen: within the visual viewport
+// (a phone's pinch-zoom and pan), clear of the keys at its foot.
+const cursorSeen = page => page.evaluate(() => {
+  const b = document.getElementById('at').getBoundingClientRect(), v = visualViewport;
+  const pad = document.getElementById('pad').getBoundingClientRect();
+  const foot = pad.height > 0 && pad.top < v.offsetTop + v.height ? pad.top : v.offsetTop + v.height;
+  return b.left >= v.offsetLeft - 0.5 && b.right <= v.offsetLeft + v.width + 0.5 && b.top >= v.offsetTop - 0.5 &&
+    b.bottom <= foot + 0.5;
 });
 
-test('a phone in landscape: the window fits, the input sits on the cursor, nothing moves', async () => {
-  const page = await chromium({ viewport: LANDSCAPE });
-  const win = await box(page, '#win');
-  assert.ok(win.width <= 740 && win.height <= 360, `${win.width}x${win.height}`);
-  assert.ok(win.x >= 0 && win.y >= 0);
-  near(await box(page, '#keys'), await cellBox(page, 8, 25), 'the input');
-  await page.tap('#screen');
-  await enter(page, '12', VC);
-  near(await box(page, '#keys'), await cellBox(page, 9, 25), 'the input');
-  assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.offsetTop]), [0, 0, 0]);
-  assert.ok((await box(page, '#restart')).height >= 44);
-  await page.screenshot({ path: artifacts + '/phone-landscape.png' });
-  await close(page);
-});
+for (const [what, viewport] of [['portrait', PHONE], ['portrait 390x844', { ...PHONE, width: 390, height: 844 }],
+  ['landscape', LANDSCAPE]]) {
+  test(`a phone in ${what}: text of 12px and more, controls of 44px, keys for numbers, the cursor followed`, async () => {
+    const page = await chromium({ viewport });
+    // The window takes the screen's width at most; the page does not pan
+    // sideways, the window's columns do.
+    const win = await box(page, '#win');
+    assert.ok(win.x >= 0 && win.x + win.width <= viewport.width, `${win.x}+${win.width}`);
+    const small = await page.evaluate(() => [...document.querySelectorAll('#bar *, #screen i, #screen b, #note, #pad *, summary')]
+      .map(e => [e.id || e.tagName, parseFloat(getComputedStyle(e).fontSize)]).filter(([, size]) => size < 12));
+    assert.deepEqual(small, [], 'text smaller than 12px');
+    for (const selector of ['#restart', '#circuit summary', '#pad button']) {
+      for (const b of await page.$$eval(selector, es => es.map(e => e.getBoundingClientRect().toJSON())))
+        assert.ok(b.width >= 44 && b.height >= 44, `${selector} ${b.width}x${b.height}`);
+    }
+    assert.deepEqual(await page.$eval('#keys', e => [e.inputMode, e.enterKeyHint]), ['decimal', 'enter']);
+    near(await box(page, '#keys'), await cellBox(page, 8, 25), 'the input on the cursor');
+    await page.evaluate(() => document.activeElement.blur());
+    await page.tap('#screen');
+    assert.equal(await focused(page), 'keys');
+    // The keys a keyboard for numbers may lack: a minus (refused here, as
+    // the program refuses it), an exponent, Enter; the focus stays.
+    const pad = async k => {
+      await page.tap(`#pad [data-key="${k}"]`);
+      assert.equal(await focused(page), 'keys');
+    };
+    await pad('-');
+    await page.keyboard.sendCharacter('1');
+    await pad('Enter');
+    await prompt(page, VCC);
+    await page.keyboard.sendCharacter('1');
+    await pad('E');
+    await page.keyboard.sendCharacter('1');
+    await pad('Enter');
+    await prompt(page, VC);
+    assert.deepEqual((await rows(page)).slice(8, 11), [VCC + ' -1', '      入力値が不適です。', VCC + ' 1E1']);
+    assert.ok(await cursorSeen(page), 'the first prompts');
+    // A cycle, and a line across the 80 columns: the cursor's cell stays in view.
+    for (const [e, next] of [['999', 'ベース抵抗  (KΩ)？'], ['470', 'コレクタ抵抗(KΩ)？'], ['4.7', '電流増幅率       ？'],
+      ['100', VBE], ['0.6', MENU]]) {
+      await enter(page, e, next, 'sendCharacter');
+      assert.ok(await cursorSeen(page), `after ${e}`);
+    }
+    assert.deepEqual(await misplacedCells(page), []);
+    for (const ch of '1'.repeat(75))
+      await page.keyboard.sendCharacter(ch);
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.ok(await cursorSeen(page), 'at column 76');
+    await page.screenshot({ path: `${artifacts}/phone-${what.replace(/ .*/, '')}${viewport.width}.png` });
+    // Its keyboard up: half the height left.
+    await page.setViewport({ ...viewport, height: Math.round(viewport.height / 2) });
+    for (let i = 0; i < 70; i++)
+      await page.keyboard.press('Backspace');
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.ok(await cursorSeen(page), 'the keyboard up');
+    await page.screenshot({ path: `${artifacts}/phone-${what.replace(/ .*/, '')}${viewport.width}-keyboard.png` });
+    assert.deepEqual(page.errors, []);
+    await close(page);
+  });
+}
 
 test('an IME: the text composed is drawn at the cursor, underlined; its commit is typed', async () => {
   const page = await chromium();
@@ -746,12 +785,31 @@ test('at 200% browser zoom the text is twice as large, and the page scrolls to a
   await close(zoomed);
 });
 
-test('screen readers: the output once, as text, in a hidden live region; the grid is not announced', async () => {
+test('screen readers: one reading: the output once, as text, in a hidden live region they can walk; the grid hidden', async () => {
   const page = await chromium();
-  // One live region, the hidden one; the grid is in none.
+  // The program's live region, the hidden one, and the page's note (empty
+  // now); the grid is in none.
   assert.deepEqual(await page.$$eval('[aria-live], [role=log], [role=status], [role=alert]:not([hidden])',
     e => e.map(r => [r.id, r.getAttribute('role'), r.getAttribute('aria-live'), r.getBoundingClientRect().width <= 1])),
-  [['said', 'log', 'polite', true]]);
+  [['note', 'status', null, true], ['said', 'log', 'polite', true]]);
+  // One reading: the window's text is the transcript's alone, the grid
+  // hidden from the accessibility tree, cell by cell (it held 462 texts of
+  // one character).
+  const texts = async () => {
+    const all = [];
+    const walk = (n, path) => {
+      if (n.role === 'StaticText' || n.role === 'text')
+        all.push([n.name, path]);
+      for (const c of n.children || [])
+        walk(c, n.role === 'log' ? 'log' : path);
+    };
+    walk(await page.accessibility.snapshot({ interestingOnly: false, root: await page.$('#win') }), '');
+    return all;
+  };
+  const banner = (await texts()).filter(([t]) => t.includes('Velmorandiskarthen'));
+  assert.deepEqual(banner.map(([, path]) => path), ['log'], 'the banner read once, in the transcript');
+  assert.deepEqual((await texts()).filter(([t]) => t.length === 1), [], 'no text of one character');
+  assert.equal(await page.$eval('#said', e => e.getAttribute('aria-label')), 'やりとりの記録');
   // What a screen reader is given for the input and the button.
   const ax = async selector => {
     const { name, description } = await page.accessibility.snapshot({ root: await page.$(selector) });
@@ -849,9 +907,14 @@ test('a program that cannot be loaded: the window says what failed and what to d
 test('offline: the service worker keeps the site, named by its build; a new build replaces it', async () => {
   const sw = readFileSync(siteDir + '/sw.js', 'utf8');
   const version = sw.match(/'(biascalc-[0-9a-f]{16})'/)[1];
-  const own = await serve(siteDir);
+  const log = [];
+  const own = await serve(siteDir, { log });
   const page = await chromium({ url: own.url });
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+  // One download: each file asked for once, by the page or else by the worker.
+  const once = log => Object.entries(log.reduce((n, p) => ({ ...n, [p]: (n[p] || 0) + 1 }), {}))
+    .filter(([, n]) => n > 1);
+  assert.deepEqual(once(log), [], 'a file downloaded twice');
   const cached = () => page.evaluate(async () => {
     const names = await caches.keys();
     return [names, (await (await caches.open(names[0])).keys()).map(r => new URL(r.url).pathname).sort()];
@@ -873,7 +936,8 @@ test('offline: the service worker keeps the site, named by its build; a new buil
   // A build that changes the site names its cache anew ...
   const dir = mkdtempSync(join(tmpdir(), 'biascalc-site-'));
   cpSync(siteDir, dir, { recursive: true });
-  const siteFiles = [...sw.matchAll(/^ {2}'([^']+)',$/gm)].map(m => m[1] === './' ? 'index.html' : m[1]);
+  const siteFiles = [...sw.matchAll(/^ {2}\['([^']+)', '[0-9a-f]{64}'\],$/gm)].map(m => m[1] === './' ? 'index.html' : m[1]);
+  assert.equal(siteFiles.length, 14);
   const stamp = () => {
     const r = spawnSync('cmake', [`-DSITE=${dir}`, `-DIN=${fileURLToPath(new URL('../sw.js.in', import.meta.url))}`,
       `-DNAMES=${siteFiles.join(',')}`, '-P', fileURLToPath(new URL('../sw.cmake', import.meta.url))]);
@@ -885,10 +949,15 @@ test('offline: the service worker keeps the site, named by its build; a new buil
   const next = stamp();
   const nextVersion = next.match(/'(biascalc-[0-9a-f]{16})'/)[1];
   assert.notEqual(nextVersion, version);
-  // ... and its worker, served where the old one was, drops the old cache.
-  const moved = await serve(siteDir, { files: { '/sw.js': next }, port: Number(new URL(own.url).port) });
+  // ... and its worker, served where the old one was, drops the old cache,
+  // downloading only what changed.
+  const movedLog = [];
+  const moved = await serve(dir, { port: Number(new URL(own.url).port), log: movedLog });
   await page.evaluate(() => navigator.serviceWorker.getRegistration().then(r => r.update()));
   await page.waitForFunction(v => caches.keys().then(k => k.length === 1 && k[0] === v), { timeout: 10000 }, nextVersion);
+  assert.deepEqual(movedLog.sort(), ['/page.css', '/sw.js']);
+  assert.equal(await page.evaluate(v => caches.open(v).then(c => c.match('page.css')).then(r => r.text()), nextVersion),
+    readFileSync(dir + '/page.css', 'utf8'));
   moved.close();
   await close(page);
 });
