@@ -5,7 +5,9 @@
 //  - from the page's request to the first prompt drawn, served from
 //    127.0.0.1, in headless Chromium (a fresh cache each time);
 //  - from Enter to the next prompt drawn.
-// usage: node web/bench.mjs SITE NATIVE_SOFT LOCALE_DIR NODE_MODULES
+// usage: node web/bench.mjs SITE NATIVE_SOFT LOCALE_DIR NODE_MODULES [SITE_BEFORE]
+//   SITE_BEFORE  another build of the site, whose pages are timed in turn
+//                with this one's
 import { spawnSync } from 'node:child_process';
 import { closeSync, mkdtempSync, openSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -15,7 +17,7 @@ import { circuits } from './tests/circuits.mjs';
 import { serve } from './tests/serve.mjs';
 import { launch } from './tests/browsers.mjs';
 
-const [site, native, locale, nodeModules] = process.argv.slice(2).map(p => resolve(p));
+const [site, native, locale, nodeModules, before] = process.argv.slice(2).map(p => resolve(p));
 const median = a => [...a].sort((x, y) => x - y)[a.length >> 1];
 
 const CYCLES = 100000;
@@ -74,13 +76,13 @@ const watch = () => {
   }).observe(document, { subtree: true, childList: true, characterData: true });
 };
 
-const first = [], enter = [], frames = [];
-for (let i = 0; i < 15; i++) {
+// One fresh load of a site: its first prompt, each Enter's next prompt.
+async function load(url, { first, enter, frames }) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1280, height: 800 });
   await page.evaluateOnNewDocument(watch);
-  await page.goto(server.url);
+  await page.goto(url);
   await page.waitForFunction(() => window.drawn.length > 0);
   first.push(await page.evaluate(() => window.drawn[0]));
   for (const e of ['12', '999', '470', '4.7', '100', '0.6']) {
@@ -99,10 +101,23 @@ for (let i = 0; i < 15; i++) {
   }
   await context.close();
 }
-console.log(`page request to first prompt drawn: median ${median(first).toFixed(0)} ms, ` +
-  `max ${Math.max(...first).toFixed(0)} ms (${first.length} loads, fresh cache)`);
-console.log(`Enter to next prompt drawn:         median ${median(enter).toFixed(1)} ms, ` +
-  `max ${Math.max(...enter).toFixed(1)} ms; drawn in the frame after the key: ` +
-  `${frames.filter(n => n <= 1).length} of ${frames.length} Enters`);
+
+// This site, and the one before (if given), taking turns.
+const runs = [[site, server]];
+if (before)
+  runs.push([before, await serve(before)]);
+const times = runs.map(() => ({ first: [], enter: [], frames: [] }));
+for (let i = 0; i < 15; i++)
+  for (const [n, [, s]] of runs.entries())
+    await load(s.url, times[n]);
+for (const [n, [dir, s]] of runs.entries()) {
+  const { first, enter, frames } = times[n];
+  console.log(runs.length > 1 ? `${dir}:` : '');
+  console.log(`page request to first prompt drawn: median ${median(first).toFixed(0)} ms, ` +
+    `max ${Math.max(...first).toFixed(0)} ms (${first.length} loads, fresh cache)`);
+  console.log(`Enter to next prompt drawn:         median ${median(enter).toFixed(1)} ms, ` +
+    `max ${Math.max(...enter).toFixed(1)} ms; drawn in the frame after the key: ` +
+    `${frames.filter(n => n <= 1).length} of ${frames.length} Enters`);
+  s.close();
+}
 await browser.close();
-server.close();

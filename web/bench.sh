@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds what the web benchmark compares (the web edition, the native
 # software-extended build, a Shift_JIS locale, puppeteer-core) and runs it:
-#   web/bench.sh [BUILD_DIR]
+#   web/bench.sh [BUILD_DIR [SITE_BEFORE]]
+# SITE_BEFORE, another build's site (build-web/web of an older checkout), is
+# loaded in turn with this one, for their first prompts side by side.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-web-bench}
@@ -13,4 +15,4 @@ mkdir -p "$dir/locale" "$dir/node"
 [ -d "$dir/locale/ja_JP.SJIS" ] || localedef -c -i ja_JP -f SHIFT_JIS "$dir/locale/ja_JP.SJIS" 2>/dev/null || true
 cp "$root/web/package.json" "$root/web/package-lock.json" "$dir/node/"
 (cd "$dir/node" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
-node "$root/web/bench.mjs" "$dir/web/web" "$dir/soft/biascalc" "$dir/locale" "$dir/node/node_modules"
+node "$root/web/bench.mjs" "$dir/web/web" "$dir/soft/biascalc" "$dir/locale" "$dir/node/node_modules" ${2:+"$2"}

@@ -440,7 +440,7 @@ for (const name of ['chromium', 'firefox']) {
     const page = await at({ setup: keysSeen });
     const hollow = () => page.evaluate(() => {
       const c = getComputedStyle(document.getElementById('cursor')), w = getComputedStyle(document.getElementById('win'));
-      return [c.borderTopStyle !== 'none' && c.animationName === 'none', w.outlineStyle !== 'none'];
+      return [c.borderTopStyle !== 'none' && c.animationName === 'none', w.borderTopColor === 'rgb(0, 0, 128)'];
     });
     assert.deepEqual(await hollow(), [false, true], 'the focus on the window: a cursor that blinks, a frame');
     await page.keyboard.type('1');
@@ -549,8 +549,8 @@ for (const name of ['chromium', 'firefox']) {
     assert.ok(shown);
     await page.screenshot({ path: `${artifacts}/${name}-ended.png` });
     // One press starts anew, though the run was typed at; the note goes.
-    await page.keyboard.press('Tab');  // from nothing focused (the run has ended): to the first control
-    await page.focus('#restart');
+    await chord(page, 'Shift', 'Tab');
+    assert.equal(await focused(page), 'restart');
     await page.keyboard.press('Enter');
     await prompt(page, VCC);
     assert.equal(await page.$eval('#note', e => e.innerText.trim()), '');
@@ -740,8 +740,12 @@ test('an IME: the text composed is drawn at the cursor, underlined; its commit i
   }
   assert.equal(await page.$eval('#cursor', e => getComputedStyle(e).display), 'none');
   await page.screenshot({ path: artifacts + '/ime-composing.png' });
-  // A commit goes into the line; the composition is gone.
-  await ime.send('Input.insertText', { text: '12' });
+  // A commit goes into the line, in full-width digits as an IME in its
+  // full-width mode commits them: the line takes them as ASCII.
+  await ime.send('Input.imeSetComposition', { text: '１２', selectionStart: 2, selectionEnd: 2 });
+  await page.waitForFunction(() => document.getElementById('compose').textContent === '１２');
+  await page.screenshot({ path: artifacts + '/ime-full-width.png' });
+  await ime.send('Input.insertText', { text: '１２' });
   await page.waitForFunction(() => document.getElementById('compose').textContent === '');
   await page.keyboard.press('Enter');
   await prompt(page, VC);
