@@ -621,6 +621,20 @@ for (const name of ['chromium', 'firefox']) {
     await close(page);
   });
 
+  test(`${name}: one download: a first visit asks for each file once, and the worker keeps them all`, async () => {
+    const log = [];
+    const own = await serve(siteDir, { log });
+    const page = await at({ url: own.url });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+    const files = [...readFileSync(siteDir + '/sw.js', 'utf8').matchAll(/^ {2}\['([^']+)'/gm)].map(m => '/' + m[1].replace('./', ''));
+    const kept = await page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys())
+      .map(r => new URL(r.url).pathname));
+    assert.deepEqual(kept.sort(), [...files].sort());
+    assert.deepEqual(log.filter(p => p !== '/sw.js').sort(), [...files].sort(), 'each file once');
+    await close(page);
+    own.close();
+  });
+
   test(`${name}: every control shows its focus, 3:1 and more against what was there`, async () => {
     const page = await at();
     await page.mouse.click(DESKTOP.width / 2, DESKTOP.height - 5);
@@ -911,14 +925,9 @@ test('a program that cannot be loaded: the window says what failed and what to d
 test('offline: the service worker keeps the site, named by its build; a new build replaces it', async () => {
   const sw = readFileSync(siteDir + '/sw.js', 'utf8');
   const version = sw.match(/'(biascalc-[0-9a-f]{16})'/)[1];
-  const log = [];
-  const own = await serve(siteDir, { log });
+  const own = await serve(siteDir);
   const page = await chromium({ url: own.url });
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
-  // One download: each file asked for once, by the page or else by the worker.
-  const once = log => Object.entries(log.reduce((n, p) => ({ ...n, [p]: (n[p] || 0) + 1 }), {}))
-    .filter(([, n]) => n > 1);
-  assert.deepEqual(once(log), [], 'a file downloaded twice');
   const cached = () => page.evaluate(async () => {
     const names = await caches.keys();
     return [names, (await (await caches.open(names[0])).keys()).map(r => new URL(r.url).pathname).sort()];
