@@ -92,7 +92,17 @@ function draw() {
   at.style.left = s.col * 0.5 + 'em';
   at.style.top = s.row * 1.25 + 'em';
   drawComposition(s);
-  at.scrollIntoView({ block: 'nearest', inline: 'nearest' });  // the cursor's cell in view
+  follow();
+}
+
+// The cursor's cell scrolled into view, in the frame after the drawing's,
+// so that the layout it needs never holds up that frame.
+let following = 0;
+function follow() {
+  following = following || requestAnimationFrame(() => {
+    following = 0;
+    at.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  });
 }
 
 // The composed text from the cursor on, laid out as its echo would be: a

@@ -596,7 +596,9 @@ for (const name of ['chromium', 'firefox']) {
 
   test(`${name}: at 200% zoom the cursor's cell stays in view after every write, both ways`, async () => {
     const page = await at({ viewport: { width: 640, height: 400 } });
-    const seen = () => page.evaluate(() => {
+    const seen = () => page.evaluate(async () => {
+      await new Promise(requestAnimationFrame);  // the page scrolls in the frame after it drew
+      await new Promise(requestAnimationFrame);
       const b = document.getElementById('at').getBoundingClientRect();
       return b.top >= 0 && b.bottom <= innerHeight && b.left >= 0 && b.right <= innerWidth;
     });
@@ -669,7 +671,9 @@ const LANDSCAPE = { width: 740, height: 360, isMobile: true, hasTouch: true, dev
 
 // Whether the cursor's cell is on the screen: within the visual viewport
 // (a phone's pinch-zoom and pan), clear of the keys at its foot.
-const cursorSeen = page => page.evaluate(() => {
+const cursorSeen = page => page.evaluate(async () => {
+  await new Promise(requestAnimationFrame);  // the page scrolls in the frame after it drew
+  await new Promise(requestAnimationFrame);
   const b = document.getElementById('at').getBoundingClientRect(), v = visualViewport;
   const pad = document.getElementById('pad').getBoundingClientRect();
   const foot = pad.height > 0 && pad.top < v.offsetTop + v.height ? pad.top : v.offsetTop + v.height;
@@ -806,10 +810,11 @@ test('at 200% browser zoom the text is twice as large, and the page scrolls to a
 test('screen readers: one reading: the output once, as text, in a hidden live region they can walk; the grid hidden', async () => {
   const page = await chromium();
   // The program's live region, the hidden one, and the page's note (empty
-  // now); the grid is in none.
+  // now, of no height); the grid is in none.
   assert.deepEqual(await page.$$eval('[aria-live], [role=log], [role=status], [role=alert]:not([hidden])',
-    e => e.map(r => [r.id, r.getAttribute('role'), r.getAttribute('aria-live'), r.getBoundingClientRect().width <= 1])),
+    e => e.map(r => [r.id, r.getAttribute('role'), r.getAttribute('aria-live'), r.getBoundingClientRect().height <= 1])),
   [['note', 'status', null, true], ['said', 'log', 'polite', true]]);
+  assert.ok((await box(page, '#said')).width <= 1);
   // One reading: the window's text is the transcript's alone, the grid
   // hidden from the accessibility tree, cell by cell (it held 462 texts of
   // one character).
