@@ -303,7 +303,9 @@ function backToWindow(e) {
       t.closest('input, textarea, select'))
     return false;
   const control = t !== document.body && t.closest('button, summary, a[href], [tabindex]') !== null;
-  if (!(k.length === 1 && !(control && k === ' ')) && (control || (k !== 'Enter' && k !== 'Backspace')))
+  const types = k.length === 1 && !(control && k === ' ');
+  const edits = !control && (k === 'Enter' || k === 'Backspace');
+  if (!types && !edits)
     return false;
   keys.focus({ preventScroll: true });
   return true;
@@ -399,16 +401,14 @@ const ARMED = ['入力したものは消えます。もう一度「再実行」�
   'What you typed will be lost. Press 再実行 again to start a new run.'];
 let armed = false;
 function note() {
-  const said = run !== null && !run.active && !win.classList.contains('failed') ? ENDED : armed ? ARMED : null;
-  if (said === null) {
-    noteEl.replaceChildren();
-    return;
-  }
-  const [ja, en] = said.map(t => document.createElement('p'));
-  ja.textContent = said[0];
-  en.textContent = said[1];
-  en.lang = 'en';
-  noteEl.replaceChildren(ja, en);
+  const text = run !== null && !run.active && !win.classList.contains('failed') ? ENDED : armed ? ARMED : [];
+  noteEl.replaceChildren(...text.map((t, i) => {
+    const p = document.createElement('p');
+    p.textContent = t;
+    if (i === 1)
+      p.lang = 'en';
+    return p;
+  }));
 }
 function arm(on) {
   armed = on;
