@@ -11,7 +11,7 @@ file(REMOVE ${doc}/LICENSE)
 file(COPY ${CPACK_BIASCALC_DEBIAN_DOCS} DESTINATION ${doc}
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
-# The folders 755, which the installation made under the umask.
+# The folders 755: cpack makes the prefix's (usr) itself, under the umask.
 file(GLOB_RECURSE dirs LIST_DIRECTORIES true ${CPACK_TEMPORARY_DIRECTORY}/*)
 foreach(dir ${dirs})
   if(IS_DIRECTORY ${dir})

@@ -7,10 +7,35 @@
 # file and adds Debian's changelog (deb-staged.cmake).
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/docs.cmake)
-# Folders that others can enter whatever the umask: man and the users of
-# the program must read what is in them.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The folders that the installation makes, made first and 755, so that man
+# and the users of the program can read what is in them whatever the umask
+# (the installation's own folders would take it).  A folder that is there
+# already is left as it is.  Each folder as install() takes it: relative to
+# the prefix, or absolute.
+function(biascalc_install_folders)
+  set(dirs)
+  foreach(dir ${ARGN})
+    string(APPEND dirs " \"${dir}\"")
+  endforeach()
+  install(CODE "
+    foreach(dir ${dirs})
+      if(NOT IS_ABSOLUTE \"\${dir}\")
+        set(dir \"\${CMAKE_INSTALL_PREFIX}/\${dir}\")
+      endif()
+      set(dir \"\$ENV{DESTDIR}\${dir}\")
+      set(missing)
+      while(dir AND NOT EXISTS \"\${dir}\")
+        list(PREPEND missing \"\${dir}\")
+        get_filename_component(dir \"\${dir}\" DIRECTORY)
+      endwhile()
+      foreach(new \${missing})
+        file(MAKE_DIRECTORY \"\${new}\")
+        file(CHMOD \"\${new}\" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+             GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+      endforeach()
+    endforeach()")
+endfunction()
 
 if(WIN32)
   enable_language(RC)
@@ -22,6 +47,8 @@ if(WIN32)
                 ${BIASCALC_DOC_DIR}/biascalc.html ${BIASCALC_DOC_DIR}/biascalc-ja.html
           DESTINATION .)
 else()
+  biascalc_install_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
+                           ${CMAKE_INSTALL_MANDIR}/ja/man1 ${CMAKE_INSTALL_DOCDIR})
   install(TARGETS biascalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # With --strip (as cpack installs) also what Debian's strip drops and
   # strip leaves: the compilers' names in .comment, and .note.  The folder

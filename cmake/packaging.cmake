@@ -38,8 +38,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BIASCALC_MAINTAINER}")
   # Modes as dpkg-deb writes them whatever the umask of the build: the
-  # control files' here, the folders' in deb-staged.cmake, the archive
-  # members' in deb-members.cmake.
+  # control files' here, the folders' in install.cmake and deb-staged.cmake,
+  # the archive members' in deb-members.cmake.
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-members.cmake)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BIASCALC_DEB_ARCH})
