@@ -29,9 +29,9 @@ if(WIN32)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/win64/README.txt ${BIASCALC_DOC_DIR}/README.txt
                  @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${BIASCALC_DOC_DIR}/LICENSE.txt
-                 COPYONLY NEWLINE_STYLE CRLF)
+                 @ONLY NEWLINE_STYLE CRLF)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/win64/NOTICES.txt ${BIASCALC_DOC_DIR}/NOTICES.txt
-                 COPYONLY NEWLINE_STYLE CRLF)
+                 @ONLY NEWLINE_STYLE CRLF)
   find_program(BIASCALC_MANDOC mandoc)
   set(html)
   foreach(lang en ja)

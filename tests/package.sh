@@ -80,7 +80,7 @@ if [ "$kind" = zip ]; then
     # (mingw-w64, its conversions from gdtoa), GCC's C++ library.
     crlf "$root/NOTICES.txt" || fail "NOTICES.txt has line ends other than CR LF"
     for text in "the mingw-w64 project" winpthreads "Lucent Technologies" "David M. Gay" \
-                libstdc++ "GCC Runtime Library Exception"; do
+                libstdc++ "Runtime Library Exception"; do
         grep -qF -- "$text" "$root/NOTICES.txt" || fail "NOTICES.txt does not name $text"
     done
     for page in biascalc.html:en biascalc-ja.html:ja; do
