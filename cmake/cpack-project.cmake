@@ -14,5 +14,5 @@ endif()
 if(CPACK_GENERATOR STREQUAL "DEB" AND NOT CPACK_BIASCALC_DEBIAN_FLAGS)
   message(FATAL_ERROR "This build is not compiled with Debian's flags, which a .deb must be: "
                       "make the .deb from a build of type RelWithDebInfo (the default) or None, "
-                      "on a machine with dpkg-buildflags (Debian package dpkg-dev).")
+                      "configured on a machine with dpkg-buildflags (Debian package dpkg-dev).")
 endif()

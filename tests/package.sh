@@ -108,7 +108,7 @@ if [ "$kind" = zip ]; then
 fi
 
 need dpkg-deb dpkg
-need dpkg-parsechangelog dpkg-dev
+need dpkg-buildflags dpkg-dev
 need lintian lintian
 need man man-db
 need readelf binutils
