@@ -8,11 +8,21 @@
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/docs.cmake)
 
+# Where a folder given to install() lands: relative to the prefix, or
+# absolute; under DESTDIR.  Defined for the installation's own code.
+install(CODE [[
+  function(biascalc_installed dir out)
+    if(NOT IS_ABSOLUTE "${dir}")
+      set(dir "${CMAKE_INSTALL_PREFIX}/${dir}")
+    endif()
+    set(${out} "$ENV{DESTDIR}${dir}" PARENT_SCOPE)
+  endfunction()
+]])
+
 # The folders that the installation makes, made first and 755, so that man
 # and the users of the program can read what is in them whatever the umask
 # (the installation's own folders would take it).  A folder that is there
-# already is left as it is.  Each folder as install() takes it: relative to
-# the prefix, or absolute.
+# already is left as it is.
 function(biascalc_install_folders)
   set(dirs)
   foreach(dir ${ARGN})
@@ -20,10 +30,7 @@ function(biascalc_install_folders)
   endforeach()
   install(CODE "
     foreach(dir ${dirs})
-      if(NOT IS_ABSOLUTE \"\${dir}\")
-        set(dir \"\${CMAKE_INSTALL_PREFIX}/\${dir}\")
-      endif()
-      set(dir \"\$ENV{DESTDIR}\${dir}\")
+      biascalc_installed(\"\${dir}\" dir)
       set(missing)
       while(dir AND NOT EXISTS \"\${dir}\")
         list(PREPEND missing \"\${dir}\")
@@ -51,17 +58,13 @@ else()
                            ${CMAKE_INSTALL_MANDIR}/ja/man1 ${CMAKE_INSTALL_DOCDIR})
   install(TARGETS biascalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # With --strip (as cpack installs) also what Debian's strip drops and
-  # strip leaves: the compilers' names in .comment, and .note.  The folder
-  # as install(TARGETS) takes it: relative to the prefix, or absolute.
+  # strip leaves: the compilers' names in .comment, and .note.
   if(CMAKE_OBJCOPY)
     install(CODE "
       if(CMAKE_INSTALL_DO_STRIP)
-        set(dir \"${CMAKE_INSTALL_BINDIR}\")
-        if(NOT IS_ABSOLUTE \"\${dir}\")
-          set(dir \"\${CMAKE_INSTALL_PREFIX}/\${dir}\")
-        endif()
+        biascalc_installed(\"${CMAKE_INSTALL_BINDIR}\" dir)
         execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
-                        \"\$ENV{DESTDIR}\${dir}/biascalc\"
+                        \"\${dir}/biascalc\"
                         COMMAND_ERROR_IS_FATAL ANY)
       endif()")
   endif()
