@@ -9,16 +9,18 @@
 # (Japanese and English) in UTF-8 with a byte order mark so that Notepad
 # takes it as UTF-8, and the two manual pages as HTML.
 set(BIASCALC_DOC_DIR ${PROJECT_BINARY_DIR}/doc)
-set(BIASCALC_MAINTAINER "The biascalc authors <biascalc@example.org>"
-    CACHE STRING "Maintainer of the packages, as Name <address>")
 include(${CMAKE_CURRENT_LIST_DIR}/source-date.cmake)
 
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
-# The holders as LICENSE names them ("2026 The biascalc authors"), for the
-# copyright file and the version resource.
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" BIASCALC_COPYRIGHT "${licence}")
+# The copyright as LICENSE says it, BIASCALC_COPYRIGHT ("2026 The biascalc
+# authors"), and its holders, BIASCALC_AUTHORS: for the copyright file, the
+# packages' vendor and maintainer, the version resource.
+string(REGEX MATCH "Copyright \\(c\\) (([0-9, -]*) ([^\n]*))" BIASCALC_COPYRIGHT "${licence}")
 set(BIASCALC_COPYRIGHT ${CMAKE_MATCH_1})
+set(BIASCALC_AUTHORS ${CMAKE_MATCH_3})
+set(BIASCALC_MAINTAINER "${BIASCALC_AUTHORS} <biascalc@example.org>"
+    CACHE STRING "Maintainer of the packages, as Name <address>")
 
 set(BIASCALC_MAN_PAGES man/biascalc.1 man/ja/biascalc.1)
 foreach(page ${BIASCALC_MAN_PAGES})

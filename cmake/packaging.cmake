@@ -4,7 +4,7 @@
 # The .deb of a dynamic build only: a static program would carry the C and
 # C++ libraries without the updates that their packages get.
 set(CPACK_PACKAGE_NAME biascalc)
-set(CPACK_PACKAGE_VENDOR "The biascalc authors")
+set(CPACK_PACKAGE_VENDOR "${BIASCALC_AUTHORS}")
 set(CPACK_PACKAGE_CONTACT "${BIASCALC_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "bias calculator for a BJT stage with collector feedback")
