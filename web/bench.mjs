@@ -102,14 +102,15 @@ async function load(url, { first, enter, frames }) {
   await context.close();
 }
 
-// This site, and the one before (if given), taking turns.
+// This site, and the one before (if given), taking turns, each first in
+// every other turn.
 const runs = [[site, server]];
 if (before)
   runs.push([before, await serve(before)]);
 const times = runs.map(() => ({ first: [], enter: [], frames: [] }));
 for (let i = 0; i < 15; i++)
-  for (const [n, [, s]] of runs.entries())
-    await load(s.url, times[n]);
+  for (const n of i % 2 ? [...runs.keys()].reverse() : runs.keys())
+    await load(runs[n][1].url, times[n]);
 for (const [n, [dir, s]] of runs.entries()) {
   const { first, enter, frames } = times[n];
   console.log(runs.length > 1 ? `${dir}:` : '');
