@@ -42,7 +42,7 @@ void put(const char *p, std::size_t n)
         sink->append(p, n);
         return;
     }
-    while (n > sizeof out - outlen) {
+    while (n > sizeof out - outlen) {  // the buffer filled, written, and the rest after
         std::size_t k = sizeof out - outlen;
         std::memcpy(out + outlen, p, k);
         outlen += k;
@@ -192,9 +192,18 @@ void fill(std::size_t k)
     }
 }
 
-// Any other way: at the first text, to a sink, or on a terminal.
-void write_slowly(const con_text &t, int ch, double v)
+}  // namespace
+
+// The usual way first: a text without a conversion straight into the
+// buffer, when there is room for its bytes.  Every other write goes by
+// put, which makes room for what it is given.
+void con_write(const con_text &t, int ch, double v)
 {
+    if (direct && t.conv == CONV_NONE && t.form[cs].len <= sizeof out - outlen) {
+        std::memcpy(out + outlen, t.form[cs].bytes, t.form[cs].len);
+        outlen += t.form[cs].len;
+        return;
+    }
     start();
     const con_form &f = t.form[cs];
     char num[RENDER2_MAX];
@@ -206,36 +215,6 @@ void write_slowly(const con_text &t, int ch, double v)
     put(f.bytes, f.at);
     put(num, numlen);
     put(f.bytes + f.at, f.len - f.at);
-}
-
-// A text with its conversion, in the usual way: the conversion's output over
-// what follows its place in the form just copied, and the rest after it.
-// Kept out of con_write, whose plain texts then need no registers saved: a
-// third of the console's cost.
-__attribute__((noinline)) void write_converted(const con_form &f, con_conv conv, int ch, double v)
-{
-    char *p = out + outlen + f.at;
-    std::size_t n = convert(conv, ch, v, p);
-    std::memcpy(p + n, f.bytes + f.at, f.len - f.at);
-    outlen += f.len + n;
-}
-
-}  // namespace
-
-// The usual way, with room in the buffer for any text and number: the whole
-// form copied at once (its length known when compiled: a few moves).
-void con_write(const con_text &t, int ch, double v)
-{
-    if (!direct || outlen > sizeof out - (std::size_t{CON_TEXT_MAX} + RENDER2_MAX)) {
-        write_slowly(t, ch, v);
-        return;
-    }
-    const con_form &f = t.form[cs];
-    std::memcpy(out + outlen, f.bytes, CON_TEXT_MAX);
-    if (t.conv == CONV_NONE)
-        outlen += f.len;
-    else
-        write_converted(f, t.conv, ch, v);
 }
 
 void con_flush()

@@ -16,50 +16,46 @@ namespace {
 
 std::string bytes_of(const con_form &f) { return std::string(f.bytes, f.len); }
 
+// The con_text that the compiler makes of a literal.
+#define con_encode(s) con_encoded<s>::text
+
 struct tcase {
-    const char *text;
-    con_text encoded;
+    const con_text &encoded;
     std::size_t bytes;    // Shift_JIS, without "%.2f"
     std::size_t columns;  // on the console, the number of a result line excluded
-
-    template <std::size_t N>
-    constexpr tcase(const char (&s)[N], std::size_t b, std::size_t c)
-        : text(s), encoded(con_encode(s)), bytes(b), columns(c)
-    {
-    }
 };
 
 // Every text that the calculator writes; the byte counts of the result lines
 // are those of their formats, "%.2f" included.
 constexpr tcase texts[] = {
-    {"                ******   Velmorandiskarthen   *****\n\n", 53, 51},  // banner
-    {"     ＶCC = 電源電圧        ", 28, 28},  // legend row 1, left
-    {"ＶC  = コレクタ電圧\n", 20, 19},  // legend row 1, right
-    {"     ＲB  = ベース抵抗      ", 28, 28},  // legend row 2, left
-    {"ＲC  = コレクタ抵抗\n", 20, 19},  // legend row 2, right
-    {"     ｈFE = 電流増幅率      ", 28, 28},  // legend row 3, left
-    {"ＶBE = ﾍﾞｰｽ･ｴﾐｯﾀ電圧\n", 21, 20},  // legend row 3, right
-    {"\n     知りたい項目以外の入力をしてください。", 44, 43},  // instruction, first part
-    {"（知りたい項目は999を入力）\n\n", 29, 27},  // instruction, second part
-    {"　　 電源電圧      (V)？ ", 25, 25},  // Vcc prompt
-    {"     コレクタ電圧  (V)？ ", 25, 25},  // Vc prompt
-    {"     ベース抵抗  (KΩ)？ ", 25, 25},  // Rb prompt
-    {"     コレクタ抵抗(KΩ)？ ", 25, 25},  // Rc prompt
-    {"     電流増幅率       ？ ", 25, 25},  // Hfe prompt
-    {"     ﾍﾞｰｽ･ｴﾐｯﾀ電圧 (V)？ ", 25, 25},  // Vbe prompt
-    {"      入力値が不適です。\n", 25, 24},  // invalid-input message
-    {"\n\n        継続-----1\n", 21, 18},  // continue menu, row 1
-    {"        終了---999\n", 19, 18},  // continue menu, row 2
-    {"        選択してください。\n", 27, 26},  // continue menu, row 3
-    {"\n\n\n", 3, 0},  // cycle separator
-    {"\n     電源電圧は      %.2fＶ \n", 30, 24},  // supply voltage
-    {"\n     コレクタ電圧は  %.2fＶ \n", 30, 24},  // collector voltage
-    {"\n     ベース抵抗は    %.2fKΩ \n", 31, 25},  // base resistor
-    {"\n     コレクタ抵抗は  %.2fKΩ \n", 31, 25},  // collector resistor
-    {"\n     電流増幅率は    %.2f \n", 28, 22},  // current gain
-    {"\n     ﾍﾞｰｽ･ｴﾐｯﾀ電圧は %.2fＶ \n", 30, 24},  // base-emitter voltage
-    {"     コレクタ電流は  %.2fｍＡ　\n", 32, 27},  // collector current
-    {"     ベース電流は　  %.2fμＡ　\n", 32, 27},  // base current
+    {con_encode("                ******   Velmorandiskarthen   *****\n\n"), 53, 51},  // banner
+    {con_encode("     ＶCC = 電源電圧        "), 28, 28},  // legend row 1, left
+    {con_encode("ＶC  = コレクタ電圧\n"), 20, 19},  // legend row 1, right
+    {con_encode("     ＲB  = ベース抵抗      "), 28, 28},  // legend row 2, left
+    {con_encode("ＲC  = コレクタ抵抗\n"), 20, 19},  // legend row 2, right
+    {con_encode("     ｈFE = 電流増幅率      "), 28, 28},  // legend row 3, left
+    {con_encode("ＶBE = ﾍﾞｰｽ･ｴﾐｯﾀ電圧\n"), 21, 20},  // legend row 3, right
+    {con_encode("\n     知りたい項目以外の入力をしてください。"), 44, 43},  // instruction, first part
+    {con_encode("（知りたい項目は999を入力）\n\n"), 29, 27},  // instruction, second part
+    {con_encode("　　 電源電圧      (V)？ "), 25, 25},  // Vcc prompt
+    {con_encode("     コレクタ電圧  (V)？ "), 25, 25},  // Vc prompt
+    {con_encode("     ベース抵抗  (KΩ)？ "), 25, 25},  // Rb prompt
+    {con_encode("     コレクタ抵抗(KΩ)？ "), 25, 25},  // Rc prompt
+    {con_encode("     電流増幅率       ？ "), 25, 25},  // Hfe prompt
+    {con_encode("     ﾍﾞｰｽ･ｴﾐｯﾀ電圧 (V)？ "), 25, 25},  // Vbe prompt
+    {con_encode("      入力値が不適です。\n"), 25, 24},  // invalid-input message
+    {con_encode("\n\n        継続-----1\n"), 21, 18},  // continue menu, row 1
+    {con_encode("        終了---999\n"), 19, 18},  // continue menu, row 2
+    {con_encode("        選択してください。\n"), 27, 26},  // continue menu, row 3
+    {con_encode("\n\n\n"), 3, 0},  // cycle separator
+    {con_encode("\n     電源電圧は      %.2fＶ \n"), 30, 24},  // supply voltage
+    {con_encode("\n     コレクタ電圧は  %.2fＶ \n"), 30, 24},  // collector voltage
+    {con_encode("\n     ベース抵抗は    %.2fKΩ \n"), 31, 25},  // base resistor
+    {con_encode("\n     コレクタ抵抗は  %.2fKΩ \n"), 31, 25},  // collector resistor
+    {con_encode("\n     電流増幅率は    %.2f \n"), 28, 22},  // current gain
+    {con_encode("\n     ﾍﾞｰｽ･ｴﾐｯﾀ電圧は %.2fＶ \n"), 30, 24},  // base-emitter voltage
+    {con_encode("     コレクタ電流は  %.2fｍＡ　\n"), 32, 27},  // collector current
+    {con_encode("     ベース電流は　  %.2fμＡ　\n"), 32, 27},  // base current
 };
 
 std::size_t conversion_bytes(const con_text &t) { return t.conv == CONV_FIXED2 ? 4 : 0; }
@@ -68,8 +64,8 @@ TEST(Texts, ShiftJisBytesAndColumns)
 {
     for (const tcase &t : texts) {
         std::string b = bytes_of(t.encoded.form[CS_SJIS]);
-        EXPECT_EQ(b.size() + conversion_bytes(t.encoded), t.bytes) << t.text;
-        EXPECT_EQ(sjis_columns(b), t.columns) << t.text;
+        EXPECT_EQ(b.size() + conversion_bytes(t.encoded), t.bytes) << bytes_of(t.encoded.form[CS_UTF8]);
+        EXPECT_EQ(sjis_columns(b), t.columns) << bytes_of(t.encoded.form[CS_UTF8]);
     }
 }
 
