@@ -12,8 +12,9 @@
 // default NaN (sign bit set).
 //
 // Where long double is that format (GCC and Clang on x86), xf is long
-// double, and the x87 unit is set up before main whatever the host's start
-// left it: 64-bit precision, round to nearest, every exception masked.
+// double, and the x87 unit is set up before any static initialiser of the
+// program, whatever the host's start left it: 64-bit precision, round to
+// nearest, every exception masked.
 // Elsewhere, or with BIASCALC_SOFT_EXTENDED, xf is the software
 // implementation of softx.h, giving the same bits.  Nothing here depends on
 // the order in which files are initialised: the power table is a constant.
@@ -42,15 +43,15 @@ typedef long double xf;
 
 // The x87 control word: 64-bit precision, round to nearest, all six
 // exceptions masked.  Some hosts start programs at 53-bit precision, which
-// changes printed digits.  As an inline variable defined here, it is set
-// before any variable that a file defines after including this header.
-inline bool x87_set_up() noexcept
+// changes printed digits.  Set by a constructor of the first priority that
+// a program may use (101), which runs before every static initialiser of
+// the default priority, in whatever file and order; each file that
+// includes this header has its own copy, all making the same setting.
+__attribute__((constructor(101))) static void x87_set_up()
 {
     const unsigned short cw = 0x037F;
     __asm__ volatile("fldcw %0" : : "m"(cw));
-    return true;
 }
-inline const bool x87_ready = x87_set_up();
 
 constexpr xf x_exact(std::uint64_t m, int e2)  // m x 2^e2, 0 <= e2 < 64
 {
