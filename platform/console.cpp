@@ -110,8 +110,8 @@ bool shows(int ch)
            ch == '\a';
 }
 
-// Writes what the text's conversion makes of its argument into dst (room
-// for RENDER2_MAX bytes) and answers its length.
+// Writes what the text's conversion makes of its argument into dst and
+// answers its length, at most most_converted(conv).
 std::size_t convert(con_conv conv, int ch, double v, char *dst)
 {
     if (conv == CONV_FIXED2)
@@ -125,6 +125,11 @@ std::size_t convert(con_conv conv, int ch, double v, char *dst)
         return 0;
     *dst = static_cast<char>(ch);
     return 1;
+}
+
+constexpr std::size_t most_converted(con_conv conv)
+{
+    return conv == CONV_FIXED2 ? RENDER2_MAX : conv == CONV_CHAR ? 1 : 0;
 }
 
 // On a terminal, a text goes out in pieces: after each Greek letter (and the
@@ -149,7 +154,7 @@ void write_moving(const con_text &t, const char *num, std::size_t numlen)
 {
     walk w = {t.form[cs], t.form[CS_SJIS], 0, 0};
     bool converted = false;
-    for (int i = 0; i <= t.greeks; i++) {
+    for (std::size_t i = 0; i <= t.greeks; i++) {
         std::size_t o_mark = i < t.greeks ? w.o.greek[i] : w.o.len;
         // The conversion at a Greek letter's end comes after its cursor move.
         if (!converted && (w.o.at < o_mark || i == t.greeks)) {
@@ -192,21 +197,14 @@ void fill(std::size_t k)
     }
 }
 
-}  // namespace
-
-// The usual way first: a text without a conversion straight into the
-// buffer, when there is room for its bytes.  Every other write goes by
-// put, which makes room for what it is given.
-void con_write(const con_text &t, int ch, double v)
+// Any other way: at the first text, to a sink or a terminal, or with no
+// room in the buffer.  Kept out of con_write, whose texts then need no
+// registers saved.
+__attribute__((noinline)) void write_slowly(const con_text &t, int ch, double v)
 {
-    if (direct && t.conv == CONV_NONE && t.form[cs].len <= sizeof out - outlen) {
-        std::memcpy(out + outlen, t.form[cs].bytes, t.form[cs].len);
-        outlen += t.form[cs].len;
-        return;
-    }
     start();
     const con_form &f = t.form[cs];
-    char num[RENDER2_MAX];
+    char num[most_converted(CONV_FIXED2)];
     std::size_t numlen = convert(t.conv, ch, v, num);
     if (on_terminal && sink == nullptr) {
         write_moving(t, num, numlen);
@@ -215,6 +213,36 @@ void con_write(const con_text &t, int ch, double v)
     put(f.bytes, f.at);
     put(num, numlen);
     put(f.bytes + f.at, f.len - f.at);
+}
+
+// A text with its conversion, into the buffer at to, which has room for
+// the most that it writes.
+__attribute__((noinline)) void write_converted(char *to, const con_form &f, con_conv conv, int ch, double v)
+{
+    std::memcpy(to, f.bytes, f.at);
+    std::size_t n = convert(conv, ch, v, to + f.at);
+    std::memcpy(to + f.at + n, f.bytes + f.at, f.len - f.at);
+    outlen += f.len + n;
+}
+
+}  // namespace
+
+// The usual way: straight into the buffer, when it has room for the most
+// that the text writes (its form, and the most that its conversion makes).
+void con_write(const con_text &t, int ch, double v)
+{
+    const con_form &f = t.form[cs];
+    if (!direct || f.len + most_converted(t.conv) > sizeof out - outlen) {
+        write_slowly(t, ch, v);
+        return;
+    }
+    char *to = out + outlen;
+    if (t.conv != CONV_NONE) {
+        write_converted(to, f, t.conv, ch, v);
+        return;
+    }
+    outlen += f.len;
+    std::memcpy(to, f.bytes, f.len);
 }
 
 void con_flush()

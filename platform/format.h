@@ -16,8 +16,7 @@
 // Promises: con_encoded<S> compiles only if
 //  - the text is well-formed UTF-8 and every character has a Shift_JIS form
 //    (text.h);
-//  - it holds at most one conversion, "%c" or "%.2f", and no other "%";
-//  - each form fits the one-byte lengths of con_form (255 bytes).
+//  - it holds at most one conversion, "%c" or "%.2f", and no other "%".
 // Any other text does not compile, and the error names the fault (one of
 // the functions of con_fault below); con_takes names the fault of an
 // argument that the conversion does not take.
@@ -34,15 +33,15 @@ enum con_conv : unsigned char { CONV_NONE, CONV_CHAR, CONV_FIXED2 };
 // A text in one charset.  Without a conversion, at is len.
 struct con_form {
     const char *bytes;
-    unsigned char len;
-    unsigned char at;            // where the conversion's output goes
-    const unsigned char *greek;  // just past each Greek letter (and its blank)
+    std::size_t len;
+    std::size_t at;             // where the conversion's output goes
+    const std::size_t *greek;  // just past each Greek letter (and its blank)
 };
 
 struct con_text {
     con_form form[2];  // by charset: form[CS_UTF8], form[CS_SJIS]
     con_conv conv;
-    unsigned char greeks;
+    std::size_t greeks;
 };
 
 // Declared, never defined, and called only while a text is encoded when
@@ -53,7 +52,6 @@ void text_is_not_utf8();
 void character_has_no_shift_jis_form();
 void conversion_is_unknown();
 void text_has_two_conversions();
-void text_is_too_long();
 void conversion_does_not_match_the_argument();
 }  // namespace con_fault
 
@@ -65,7 +63,7 @@ struct con_literal {
 
     // Not explicit: a literal is the text.
     // cppcheck-suppress noExplicitConstructor
-    constexpr con_literal(const char (&str)[N])  // NOLINT(*-explicit-*)
+    constexpr con_literal(const char (&str)[N])
     {
         for (std::size_t i = 0; i < N; i++)
             s[i] = str[i];
@@ -85,14 +83,12 @@ struct shape {
 // Where encode writes the forms: nowhere (null) while it only measures.
 struct sinks {
     char *bytes[2];
-    unsigned char *greek[2];
+    std::size_t *greek[2];
 };
 
 constexpr void append(shape &sh, const sinks &to, int cs, const char *p, std::size_t n)
 {
     for (std::size_t i = 0; i < n; i++) {
-        if (sh.len[cs] == 255)
-            con_fault::text_is_too_long();
         if (to.bytes[cs] != nullptr)
             to.bytes[cs][sh.len[cs]] = p[i];
         sh.len[cs]++;
@@ -148,7 +144,7 @@ constexpr shape encode(const char *s, std::size_t n, const sinks &to)
             append(sh, to, CS_UTF8, " ", 1);
             for (int cs = 0; cs < 2; cs++)
                 if (to.greek[cs] != nullptr)
-                    to.greek[cs][sh.greeks] = static_cast<unsigned char>(sh.len[cs]);
+                    to.greek[cs][sh.greeks] = sh.len[cs];
             sh.greeks++;
         }
     }
@@ -165,8 +161,8 @@ template <std::size_t U, std::size_t J, std::size_t G>
 struct bytes {
     char utf8[U + 1] = {};
     char sjis[J + 1] = {};
-    unsigned char utf8_greek[G + 1] = {};
-    unsigned char sjis_greek[G + 1] = {};
+    std::size_t utf8_greek[G + 1] = {};
+    std::size_t sjis_greek[G + 1] = {};
 };
 
 template <class B>
@@ -186,12 +182,10 @@ struct con_encoded {
     using bytes_type = format_detail::bytes<shape.len[CS_UTF8], shape.len[CS_SJIS], shape.greeks>;
     static constexpr bytes_type bytes = format_detail::fill<bytes_type>(S.s, sizeof S.s);
     static constexpr con_text text = {
-        {{bytes.utf8, static_cast<unsigned char>(shape.len[CS_UTF8]),
-          static_cast<unsigned char>(shape.at[CS_UTF8]), bytes.utf8_greek},
-         {bytes.sjis, static_cast<unsigned char>(shape.len[CS_SJIS]),
-          static_cast<unsigned char>(shape.at[CS_SJIS]), bytes.sjis_greek}},
+        {{bytes.utf8, shape.len[CS_UTF8], shape.at[CS_UTF8], bytes.utf8_greek},
+         {bytes.sjis, shape.len[CS_SJIS], shape.at[CS_SJIS], bytes.sjis_greek}},
         shape.conv,
-        static_cast<unsigned char>(shape.greeks)};
+        shape.greeks};
 };
 
 // Whether the text S takes what its call gives: want is the conversion that
