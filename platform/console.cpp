@@ -42,7 +42,7 @@ void put(const char *p, std::size_t n)
         sink->append(p, n);
         return;
     }
-    while (n > sizeof out - outlen) {  // the buffer filled, written, and the rest after
+    while (n > sizeof out - outlen) {
         std::size_t k = sizeof out - outlen;
         std::memcpy(out + outlen, p, k);
         outlen += k;
@@ -127,6 +127,7 @@ std::size_t convert(con_conv conv, int ch, double v, char *dst)
     return 1;
 }
 
+// The room that a conversion takes: the longest rendering, or one byte.
 constexpr std::size_t most_converted(con_conv conv)
 {
     return conv == CONV_FIXED2 ? RENDER2_MAX : conv == CONV_CHAR ? 1 : 0;
