@@ -9,6 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
 import { circuitBatch } from './circuits.mjs';
 import { serve } from './serve.mjs';
 import { launch } from './browsers.mjs';
@@ -30,7 +31,8 @@ after(async () => {
   site?.close();
 });
 
-const ALL = ['Vcc', 'Vc', 'Rb', 'Rc', 'Hfe', 'Vbe', 'Ic', 'Ib'];
+const { QUANTITIES } = await import(pathToFileURL(process.env.SITE + '/texts.js'));
+const ALL = QUANTITIES.map(q => q.key);
 const DESKTOP = { width: 1280, height: 800 };
 const PHONE = { width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 
@@ -180,8 +182,7 @@ test('a large batch pasted ahead: cycle by cycle the entries typed and the numbe
       input: text, env: { LOCPATH: process.env.LOCALE_DIR, LC_ALL: 'ja_JP.SJIS' },
     });
     assert.equal(native.status, 0);
-    const names = { 電源電圧: 'Vcc', コレクタ電圧: 'Vc', ベース抵抗: 'Rb', コレクタ抵抗: 'Rc', 電流増幅率: 'Hfe',
-      ﾍﾞｰｽ･ｴﾐｯﾀ電圧: 'Vbe', コレクタ電流: 'Ic', ベース電流: 'Ib' };
+    const names = Object.fromEntries(QUANTITIES.map(q => [q.name, q.key]));
     const printed = new TextDecoder('shift_jis').decode(native.stdout).split('選択してください。').slice(0, -1)
       .map(part => Object.fromEntries([...part.matchAll(/(\S+)は[ 　]+([-+]?[0-9]+\.[0-9]+|[-+]INF|[-+]NAN)/g)]
         .map(m => [names[m[1]], m[2]])));
