@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { circuits } from './circuits.mjs';
 import { serve } from './serve.mjs';
-import { launch } from './browsers.mjs';
+import { FIREFOX_SIZE, launch } from './browsers.mjs';
 import { render, sizes } from '../icons.mjs';
 
 const artifacts = process.env.ARTIFACTS, siteDir = process.env.SITE;
@@ -68,7 +68,7 @@ const firstCycle = [
   '        終了---999',
   MENU,
 ];
-const DESKTOP = { width: 1280, height: 800 };
+const DESKTOP = FIREFOX_SIZE;
 
 // A page of its own (its own cache and service worker), with the first
 // prompt drawn; page.errors collects what the page left uncaught.
@@ -77,7 +77,10 @@ async function open(browser, { viewport = DESKTOP, url = site.url, hash = '', re
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', e => page.errors.push(String(e.message || e)));
-  await page.setViewport(viewport);
+  if (browser === browsers.firefox)
+    assert.equal(viewport, DESKTOP, 'Firefox pages keep the size it started with');
+  else
+    await page.setViewport(viewport);
   if (setup)
     await setup(page);
   await page.goto(url + hash);
@@ -373,6 +376,37 @@ for (const name of ['chromium', 'firefox']) {
     await close(page);
   });
 
+  // A run that stops on a fault is told of as a failure, never as the
+  // inactive stage; 再実行 starts afresh.
+  for (const [what, setup, after, why] of [
+    ['the program aborts at its first read', abortAtRead, null,
+      /プログラムが中断しました（Aborted[^]*the program aborted \(Aborted/],
+    ['the page\'s script fails in a write', null, failingWrites,
+      /ページのスクリプトでエラーが起きました（injected[^]*the page's script failed \(injected/],
+  ]) {
+    test(`${name}: ${what}: the window says the run failed, in both languages; 再実行 runs again`, async () => {
+      const page = await at({ setup, ready: setup ? null : VCC });
+      if (after) {
+        await page.evaluate(after);
+        await enter(page, '12');
+      }
+      await page.waitForSelector('#crashed:not([hidden])', { timeout: 5000 });
+      const text = await page.$eval('#crashed', e => e.innerText);
+      assert.match(text, /実行が異常終了しました[^]*再実行[^]*The run failed[^]*再実行/, what);
+      assert.match(text, why, what);
+      assert.equal(await title(page), site.url + 'biascalc.wasm', 'not the inactive stage');
+      assert.equal(await page.$eval('#win', e => e.classList.contains('inactive')), false);
+      if (name === 'chromium')
+        await page.screenshot({ path: `${artifacts}/crashed-${setup ? 'abort' : 'page'}.png` });
+      await page.evaluate(() => window.unfault?.());
+      await page.click('#restart');
+      await prompt(page, VCC);
+      assert.equal(await page.$eval('#crashed', e => e.hidden), true);
+      await enter(page, '12', VC);
+      await close(page);
+    });
+  }
+
   // Chromium loads no module from file://; Firefox does, and runs the
   // program there.
   test(`${name}: opened from file://, the window says what to do, or runs`, async () => {
@@ -388,6 +422,33 @@ for (const name of ['chromium', 'firefox']) {
     assert.deepEqual(page.errors, []);
     await close(page);
   });
+}
+
+// The program aborts at its first read, as std::abort() there would: the
+// read's import calls the loader's abort, which the wasm imports for it.
+// Only the first run aborts (window.unfault ends it).
+async function abortAtRead(page) {
+  await page.evaluateOnNewDocument(() => {
+    const instantiate = WebAssembly.instantiate;
+    let armed = true;
+    window.unfault = () => { armed = false; };
+    WebAssembly.instantiate = (module, imports) => {
+      const env = Object.values(imports).find(m => Object.values(m).some(f => /web_wait/.test(String(f))));
+      const abort = Object.values(env).find(f => /^function _abort\(/.test(String(f)));
+      for (const [k, f] of Object.entries(env))
+        if (/web_wait/.test(String(f)))
+          env[k] = (...a) => armed ? abort() : f(...a);
+      return instantiate(module, imports);
+    };
+  });
+}
+
+// Every text the page decodes from now on throws, as a fault of its own
+// would, in the write that the program's next output calls.
+function failingWrites() {
+  const decode = TextDecoder.prototype.decode;
+  TextDecoder.prototype.decode = () => { throw new Error('injected'); };
+  window.unfault = () => { TextDecoder.prototype.decode = decode; };
 }
 
 // Records each keydown as [key, whether the page took it from the browser].
