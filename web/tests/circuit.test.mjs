@@ -5,7 +5,7 @@
 //   NODE_DIR   where npm ci put puppeteer-core
 //   NATIVE     the native biascalc, LOCALE_DIR the Shift_JIS locale for it
 //   ARTIFACTS  where the screenshots go
-import { test, before, after } from 'node:test';
+import { test as eachTest, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
@@ -13,6 +13,9 @@ import { pathToFileURL } from 'node:url';
 import { circuitBatch } from './circuits.mjs';
 import { serve } from './serve.mjs';
 import { launch } from './browsers.mjs';
+import { inactive, prompt, stopAtFirstFailure } from './screen.mjs';
+
+const test = stopAtFirstFailure(eachTest);
 
 const artifacts = process.env.ARTIFACTS;
 mkdirSync(artifacts, { recursive: true });
@@ -47,12 +50,6 @@ async function open(context) {
   return page;
 }
 
-async function prompt(page, text) {
-  await page.waitForFunction(t => {
-    const r = document.getElementById('screen').innerText.split('\n').filter(l => l.trim() !== '');
-    return r.length > 0 && r[r.length - 1].endsWith(t);
-  }, { timeout: 5000 }, text);
-}
 
 // Types lines, each ended with Enter, and waits for the menu after them.
 async function typed(page, ...lines) {
@@ -200,8 +197,7 @@ test('a large batch pasted ahead: cycle by cycle the entries typed and the numbe
       data.setData('text/plain', t);
       e.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
     }, text);
-    await page.waitForFunction(() => document.getElementById('title').textContent.startsWith('(Inactive'),
-      { timeout: 60000 });
+    await inactive(page, 60000);
     const got = await page.evaluate(names => window.cycles.map(c =>
       names.map(q => c.values[q].text + (c.values[q].solved ? '*' : '')).join(' ')), ALL);
     assert.deepEqual(got, want);

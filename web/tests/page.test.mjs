@@ -5,7 +5,7 @@
 //   NODE_DIR   where npm ci put puppeteer-core
 //   NATIVE     the native biascalc, LOCALE_DIR the Shift_JIS locale for it
 //   ARTIFACTS  where the screenshots go
-import { test, before, after } from 'node:test';
+import { test as eachTest, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
@@ -15,7 +15,10 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { circuits } from './circuits.mjs';
 import { serve } from './serve.mjs';
 import { FIREFOX_SIZE, launch } from './browsers.mjs';
+import { inactive, prompt, rows, stopAtFirstFailure } from './screen.mjs';
 import { render, sizes } from '../icons.mjs';
+
+const test = stopAtFirstFailure(eachTest);
 
 const artifacts = process.env.ARTIFACTS, siteDir = process.env.SITE;
 mkdirSync(artifacts, { recursive: true });
@@ -90,20 +93,9 @@ async function open(browser, { viewport = DESKTOP, url = site.url, hash = '', re
 }
 const close = page => page.browserContext().close();
 
-const rows = page => page.$eval('#screen', e => e.innerText.split('\n'));
 const title = page => page.$eval('#title', e => e.textContent);
 const focused = page => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
 
-// Waits until the last row with anything on it ends with text (blanks after
-// a prompt are not kept in the rows' text).
-async function prompt(page, text) {
-  await page.waitForFunction(t => {
-    const r = document.getElementById('screen').innerText.split('\n').filter(l => l.trim() !== '');
-    return r.length > 0 && r[r.length - 1].endsWith(t);
-  }, { timeout: 5000 }, text.trimEnd());
-}
-const inactive = page => page.waitForFunction(
-  () => document.getElementById('title').textContent.startsWith('(Inactive'), { timeout: 60000 });
 
 async function chord(page, modifier, key) {
   await page.keyboard.down(modifier);
@@ -269,6 +261,8 @@ for (const name of ['chromium', 'firefox']) {
     await inactive(page);
     const r = await rows(page);
     assert.deepEqual(r.slice(8, 11), [VCC + ' 12', VC + ' 4', '']);
+    // A wait for a prompt that will not come ends at once, with the screen.
+    await assert.rejects(prompt(page, VCC, 60000), /but the run ended; the screen:\n[^]*コレクタ電圧  \(V\)？ 4$/);
     await close(page);
   });
 
@@ -287,7 +281,7 @@ for (const name of ['chromium', 'firefox']) {
     const want = native(batch);
     const page = await at({ hash: '#record' });
     await paste(page, batch);
-    await inactive(page);
+    await inactive(page, 60000);
     const got = Buffer.from(await page.evaluate(() => window.recorded));
     assert.ok(want.length > 100000);
     assert.ok(got.equals(want), 'the same bytes');
