@@ -206,6 +206,27 @@ test('a large batch pasted ahead: cycle by cycle the entries typed and the numbe
     await context.close();
   });
 
+test('a cycle read only in part: the quantities not read keep their names, and nothing throws', async () => {
+  const context = await newContext(DESKTOP);
+  const page = await open(context);
+  const errors = [];
+  page.on('pageerror', e => errors.push(String(e.message || e)));
+  // A second drawing, given only the base current's line of the program's
+  // output, which ends a cycle that holds nothing else.
+  const drawn = await page.evaluate(async line => {
+    const { CircuitView } = await import('./circuit.js');
+    const { sjisBytes } = await import('./term.js');
+    const view = new CircuitView(document.body.appendChild(document.createElement('div')));
+    view.wrote(Uint8Array.from([...line].flatMap(ch => ch === '\n' ? [0x0a] : sjisBytes(ch))));
+    await new Promise(requestAnimationFrame);
+    await new Promise(requestAnimationFrame);
+    return [...view.box.querySelectorAll('.label .value')].map(e => e.textContent).join(' | ');
+  }, '     ベース電流は　  12.13μＡ　\n');
+  assert.deepEqual(errors, []);
+  assert.match(drawn, /^電源電圧 \| コレクタ電圧 \| .* \| コレクタ電流 \| 12\.13 μA/);
+  await context.close();
+});
+
 test('on a phone: below the window, the width of the screen; the switch remembered', async () => {
   const context = await newContext(PHONE);
   let page = await open(context);
