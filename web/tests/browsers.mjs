@@ -11,15 +11,16 @@ export const chromiumArgs = ['--disable-background-networking', '--disable-compo
   '--disable-sync', '--no-first-run', '--disable-gpu',
   ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])];
 
-// Firefox's window is sized when it starts, and its pages are left that
-// size: puppeteer's setViewport sends emulation.setScreenOrientationOverride
-// too, a command that Firefox ESR 140 does not know.
-export const FIREFOX_SIZE = { width: 1280, height: 800 };
+// Firefox's window is sized when it starts (its view a toolbar less high),
+// and its pages are left that size: puppeteer's setViewport sends
+// emulation.setScreenOrientationOverride too, which Firefox ESR 140 does
+// not know.
+const FIREFOX_SIZE = { width: 1280, height: 800 };
 
 export function launch(name, nodeModules) {
   const puppeteer = createRequire(resolve(nodeModules) + '/')('puppeteer-core');
   if (name === 'firefox')
     return puppeteer.launch({ browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-      defaultViewport: null, args: [`--window-size=${FIREFOX_SIZE.width},${FIREFOX_SIZE.height}`] });
+      defaultViewport: null, args: [`--width=${FIREFOX_SIZE.width}`, `--height=${FIREFOX_SIZE.height}`] });
   return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: chromiumArgs });
 }

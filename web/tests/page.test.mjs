@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { circuits } from './circuits.mjs';
 import { serve } from './serve.mjs';
-import { FIREFOX_SIZE, launch } from './browsers.mjs';
+import { launch } from './browsers.mjs';
 import { inactive, prompt, rows, stopAtFirstFailure } from './screen.mjs';
 import { render, sizes } from '../icons.mjs';
 
@@ -71,7 +71,7 @@ const firstCycle = [
   '        終了---999',
   MENU,
 ];
-const DESKTOP = FIREFOX_SIZE;
+const DESKTOP = { width: 1280, height: 800 };
 
 // A page of its own (its own cache and service worker), with the first
 // prompt drawn; page.errors collects what the page left uncaught.
@@ -81,7 +81,7 @@ async function open(browser, { viewport = DESKTOP, url = site.url, hash = '', re
   page.errors = [];
   page.on('pageerror', e => page.errors.push(String(e.message || e)));
   if (browser === browsers.firefox)
-    assert.equal(viewport, DESKTOP, 'Firefox pages keep the size it started with');
+    assert.equal(viewport, DESKTOP, 'Firefox pages keep the desktop size it started with');
   else
     await page.setViewport(viewport);
   if (setup)
