@@ -36,7 +36,9 @@
 //    by write and each line entered, as text: a transcript they can walk.
 //    The grid is hidden from them.
 //  - A program that cannot be loaded is told of in the window (#failed),
-//    in Japanese and English; the button tries again.
+//    in Japanese and English; the button tries again.  So is a run that
+//    stopped on a fault (#crashed): the program's abort, or an error of the
+//    page's own scripts; it is never shown as the inactive stage.
 //  - The site is kept for offline use by its service worker (sw.js).
 //  - With "#record" in the address, every byte the program writes is also
 //    kept in window.recorded (for tests).
@@ -76,6 +78,12 @@ function rowHtml(cells) {
   return h;
 }
 
+// A run's states: RUNNING from its start (the program loaded, then its
+// dialogue); ENDED once the dialogue has ended (the inactive stage); FAILED
+// when the program could not be loaded or the run stopped on a fault (told
+// in the window); LEFT once a new run has the window, after which nothing
+// it does is shown.  Keys reach a RUNNING run only.
+const RUNNING = 'running', ENDED = 'ended', FAILED = 'failed', LEFT = 'left';
 let run = null;
 let frame = 0;
 let composing = '';
@@ -170,13 +178,28 @@ function reason(e) {
     'it did not come through the network; once connected, press 再実行.'];
 }
 
-function failed(me, [ja, en]) {
-  me.active = false;
-  $('why-ja').textContent = ja;
-  $('why-en').textContent = en;
-  $('failed').hidden = false;
+// A fault that stopped a run, in both languages: the program's abort (a
+// RuntimeError of its wasm) or an error of the page's scripts.
+function fault(e) {
+  const what = String(e instanceof Error ? e.message : e).replace(/\. Build with .*/, '');  // the loader's hint
+  if (e instanceof WebAssembly.RuntimeError)
+    return [`プログラムが中断しました（${what}）。`, `the program aborted (${what}).`];
+  return [`ページのスクリプトでエラーが起きました（${what}）。`, `the page's script failed (${what}).`];
+}
+
+// Tells why the run failed in the box given: #failed, a load; #crashed, a
+// fault.
+function failed(me, [ja, en], box = 'failed') {
+  if (me.state !== RUNNING)
+    return;
+  me.state = FAILED;
+  const [jaEl, enEl] = box === 'failed' ? ['why-ja', 'why-en'] : ['crash-ja', 'crash-en'];
+  $(jaEl).textContent = ja;
+  $(enEl).textContent = en;
+  $(box).hidden = false;
   win.classList.add('failed');
 }
+const crashed = (me, e) => failed(me, fault(e), 'crashed');
 
 // The program is compiled once; each run is a fresh instance of it.
 let compiled = null;
@@ -200,23 +223,21 @@ function keepOffline() {
 }
 
 function end(me) {
-  if (!me.active)
+  if (me.state !== RUNNING)
     return;
-  me.active = false;
-  if (run === me) {
-    win.classList.add('inactive');
-    setTitle('(Inactive ' + title + ')');
-    say($('title').textContent);
-    note();
-  }
+  me.state = ENDED;
+  win.classList.add('inactive');
+  setTitle('(Inactive ' + title + ')');
+  say($('title').textContent);
+  note();
 }
 
 function start() {
   if (run !== null)
-    end(run);
+    run.state = LEFT;
   const screen = new Screen();
   const input = new LineInput(screen);
-  const me = { screen, input, active: true };
+  const me = { screen, input, state: RUNNING };
   const output = new TextDecoder('shift_jis'), lines = new TextDecoder('shift_jis');
   run = me;
   if (record)
@@ -226,7 +247,7 @@ function start() {
     setTimeout(() => win.classList.remove('bell'), 100);
   };
   win.classList.remove('inactive', 'failed');
-  $('failed').hidden = true;
+  $('failed').hidden = $('crashed').hidden = true;
   said.replaceChildren();
   arm(false);
   setTitle(title);
@@ -252,7 +273,7 @@ function start() {
       return input.wait();
     },
     write(bytes) {
-      if (!me.active)
+      if (me.state !== RUNNING)
         return;
       if (record)
         for (const b of bytes)
@@ -260,8 +281,7 @@ function start() {
       screen.write(bytes);
       say(output.decode(bytes, { stream: true }));
       circuit.wrote(bytes);  // circuit drawing
-      if (run === me)
-        schedule();
+      schedule();
     },
     wouldWait: () => true,  // a line's echo must follow the output before it
   };
@@ -270,24 +290,30 @@ function start() {
     compiled.then(m => WebAssembly.instantiate(m, imports).then(i => done(i, m)))
       .catch(e => {
         compiled = null;  // the button tries again
-        if (run === me)
-          failed(me, reason(e));
+        failed(me, reason(e));
       });
     return {};
   };
   // Main is an async call, so that its return, after reads that waited,
   // still runs the exit handlers (the console's last flush) through exit().
-  const quit = () => end(me);
-  createBiascalc({ conio, instantiateWasm, onExit: quit, quit })
+  // The loader ends every run through quit: with its exit status (an
+  // ExitStatus) after exit(), with the error where something failed.
+  const quit = (status, why) => why && why.name === 'ExitStatus' ? end(me) : crashed(me, why);
+  createBiascalc({ conio, instantiateWasm, onExit: () => end(me), quit })
     .then(m => m.ccall('main', 'number', [], [], { async: true })
       .then(status => m._exit(status)))
-    .catch(quit);
+    .catch(e => crashed(me, e));
 }
+
+// An error that no part of the page caught (in a frame's drawing, say) has
+// stopped part of it: the run is told to have failed.
+addEventListener('error', e => run !== null && crashed(run, e.error ?? e.message));
+addEventListener('unhandledrejection', e => run !== null && crashed(run, e.reason));
 
 // The line input of the running program, if any; its echo is drawn in the
 // next frame.
 function typing() {
-  if (run === null || !run.active)
+  if (run === null || run.state !== RUNNING)
     return null;
   schedule();
   return run.input;
@@ -299,7 +325,7 @@ function typing() {
 // or a link its Enter and Space; Tab and the rest are the browser's.
 function backToWindow(e) {
   const t = document.activeElement || document.body, k = e.key;
-  if (run === null || !run.active || e.ctrlKey || e.altKey || t.isContentEditable ||
+  if (run === null || run.state !== RUNNING || e.ctrlKey || e.altKey || t.isContentEditable ||
       t.closest('input, textarea, select'))
     return false;
   const control = t !== document.body && t.closest('button, summary, a[href], [tabindex]') !== null;
@@ -395,13 +421,13 @@ keys.addEventListener('focus', () => {
 keys.addEventListener('blur', () => win.classList.remove('focused'));
 
 // What #note says, in both languages: [Japanese, English].
-const ENDED = ['実行は終わりました。「再実行」を押すと、新しい実行を始めます。',
+const SAID_ENDED = ['実行は終わりました。「再実行」を押すと、新しい実行を始めます。',
   'The run has ended. Press 再実行 to start a new one.'];
-const ARMED = ['入力したものは消えます。もう一度「再実行」を押すと、新しい実行を始めます。',
+const SAID_ARMED = ['入力したものは消えます。もう一度「再実行」を押すと、新しい実行を始めます。',
   'What you typed will be lost. Press 再実行 again to start a new run.'];
 let armed = false;
 function note() {
-  const text = run !== null && !run.active && !win.classList.contains('failed') ? ENDED : armed ? ARMED : [];
+  const text = run !== null && run.state === ENDED ? SAID_ENDED : armed ? SAID_ARMED : [];
   noteEl.replaceChildren(...text.map((t, i) => {
     const p = document.createElement('p');
     p.textContent = t;
@@ -419,7 +445,7 @@ function arm(on) {
 // A stray press must not discard what was typed: during a run that has
 // been typed at, the first press only asks for a second one.
 restart.addEventListener('click', () => {
-  if (!armed && run !== null && run.active && run.input.typed) {
+  if (!armed && run !== null && run.state === RUNNING && run.input.typed) {
     arm(true);
     restart.focus();  // a browser that does not focus a clicked button
     return;
