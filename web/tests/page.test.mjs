@@ -94,6 +94,21 @@ async function open(browser, { viewport = DESKTOP, url = site.url, hash = '', re
 const close = page => page.browserContext().close();
 
 const title = page => page.$eval('#title', e => e.textContent);
+// A click on the page's grey background, below the window.
+const background = async page => {
+  const [x, y] = await page.evaluate(() => [innerWidth / 2, innerHeight - 5]);
+  await page.mouse.click(x, y);
+};
+// A page seen as at a zoom: in Chromium, a view of that many CSS pixels
+// (200% on a screen of 1280x800 is 640x400); Firefox keeps the size it
+// started with, and its text is made as much larger instead.
+async function zoomed(at, name, zoom) {
+  if (name === 'chromium')
+    return at({ viewport: { width: Math.round(DESKTOP.width / zoom), height: Math.round(DESKTOP.height / zoom) } });
+  const page = await at();
+  await page.evaluate(z => { document.documentElement.style.fontSize = 100 * z + '%'; }, zoom);
+  return page;
+}
 const focused = page => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
 
 
@@ -479,7 +494,7 @@ for (const name of ['chromium', 'firefox']) {
       else if (from === 'summary')
         await page.focus('#circuit summary');
       else
-        await page.mouse.click(DESKTOP.width / 2, DESKTOP.height - 5);
+        await background(page);
       assert.notEqual(await focused(page), 'keys', from);
       assert.deepEqual(await hollow(), [true, false], `${from}: a hollow cursor, no frame`);
       await page.screenshot({ path: `${artifacts}/${name}-unfocused-${from}.png` });
@@ -489,10 +504,10 @@ for (const name of ['chromium', 'firefox']) {
     assert.deepEqual(await hollow(), [false, true]);
     // Enter and Backspace from nothing focused go to the window too; from a
     // button, Space and Enter stay its own.
-    await page.mouse.click(DESKTOP.width / 2, DESKTOP.height - 5);
+    await background(page);
     await page.keyboard.press('Backspace');
     await page.keyboard.press('Backspace');
-    await page.mouse.click(DESKTOP.width / 2, DESKTOP.height - 5);
+    await background(page);
     await page.keyboard.press('Enter');
     await prompt(page, VC);
     assert.equal((await rows(page))[8], VCC + ' 12');
@@ -507,7 +522,7 @@ for (const name of ['chromium', 'firefox']) {
 
   test(`${name}: Tab from the page's background moves the focus, as on any page`, async () => {
     const page = await at({ setup: keysSeen });
-    await page.mouse.click(DESKTOP.width / 2, DESKTOP.height - 5);
+    await background(page);
     const n = await page.evaluate(() => window.keysSeen.length);
     // Each browser starts where it will (Chromium at the top, Firefox after
     // the place clicked), until the window, where a Tab is a blank.
@@ -604,10 +619,11 @@ for (const name of ['chromium', 'firefox']) {
   });
 
   test(`${name}: window and drawing side by side where they fit at the zoom of the moment, else the drawing below`, async () => {
-    // 200% on a 1280x800 screen is a view of 640x400 CSS pixels.
-    for (const [w, h, beside] of [[1280, 800, true], [1152, 864, true], [1024, 768, false], [640, 400, false],
-      [853, 533, false]]) {
-      const page = await at({ viewport: { width: w, height: h } });
+    const views = name === 'chromium'
+      ? [[1280, 800, true], [1152, 864, true], [1024, 768, false], [640, 400, false], [853, 533, false]]
+      : [[1, 1, true], [1.5, 1.5, false], [2, 2, false]];  // zooms, of the text
+    for (const [w, h, beside] of views) {
+      const page = name === 'chromium' ? await at({ viewport: { width: w, height: h } }) : await zoomed(at, name, w);
       const [win, circuit] = [await box(page, '#win'), await box(page, '#circuit')];
       assert.equal(Math.abs(circuit.y - win.y) < 1 && circuit.x > win.x + win.width, beside, `${w}x${h} beside`);
       if (!beside)
@@ -623,7 +639,7 @@ for (const name of ['chromium', 'firefox']) {
   });
 
   test(`${name}: at 200% zoom the cursor's cell stays in view after every write, both ways`, async () => {
-    const page = await at({ viewport: { width: 640, height: 400 } });
+    const page = await zoomed(at, name, 2);
     const seen = () => page.evaluate(async () => {
       await new Promise(requestAnimationFrame);  // the page scrolls in the frame after it drew
       await new Promise(requestAnimationFrame);
@@ -667,7 +683,7 @@ for (const name of ['chromium', 'firefox']) {
 
   test(`${name}: every control shows its focus, 3:1 and more against what was there`, async () => {
     const page = await at();
-    await page.mouse.click(DESKTOP.width / 2, DESKTOP.height - 5);
+    await background(page);
     const checks = [
       ['window', () => page.focus('#keys'), '#win', 6],
       ['restart', () => page.keyboard.press('Escape'), '#restart', 0],
