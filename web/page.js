@@ -332,6 +332,8 @@ keys.addEventListener('compositionend', e => {
 });
 
 document.addEventListener('paste', e => {
+  if (e.target.closest?.('#design'))
+    return;  // the design section's own fields
   e.preventDefault();
   const input = typing();
   if (input !== null)
@@ -350,3 +352,5 @@ restart.addEventListener('click', () => {
 
 start();
 keys.focus();
+// The design section, once the page has loaded: the first prompt comes first.
+addEventListener('load', () => import('./design.js').then(m => new m.DesignView(circuit)));
