@@ -16,8 +16,9 @@
 //    the program would refuse the row, { refused, why } (the cell's index,
 //    and why in Japanese; -1 for a row that is not six cells).
 //  - design(solver, cycle, range) answers what the section shows for a
-//    cycle reported (cycle.js): the spread, the standard values, the notes,
-//    S; range is [min, max] of hFE as typed, or null for the default.
+//    cycle reported (cycle.js): the spread, the standard values, the notes
+//    ([kind, Japanese, English]), S; range is [min, max] of hFE as numbers,
+//    or null for the default.
 //  - circuits(solver, text) solves a pasted table row by row (a generator,
 //    so that the page can take it a slice at a time).
 //  - new DesignView(circuit) fills the section (index.html's #design) from
@@ -31,18 +32,19 @@ export const NAMES = {
   Ic: ['コレクタ電流', 'Ic', 'mA'], Ib: ['ベース電流', 'Ib', 'μA'],
 };
 
-// The bits of design_cycle (design.cpp), with their notes: [Japanese, English].
+// The bits of design_cycle (design.cpp), with their notes' kinds and texts:
+// [Japanese, English].
 const CHECKS = [
-  [1 << 0, c => [`コレクタ電圧 Vc（${c.Vc.text} V）が Vbe（${c.Vbe.text} V）と Vcc（${c.Vcc.text} V）の間にありません。` +
+  [1 << 0, 'vc', c => [`コレクタ電圧 Vc（${c.Vc.text} V）が Vbe（${c.Vbe.text} V）と Vcc（${c.Vcc.text} V）の間にありません。` +
     'このような段はつくれません。',
   `Vc (${c.Vc.text} V) is not between Vbe (${c.Vbe.text} V) and Vcc (${c.Vcc.text} V): no real stage works there.`]],
-  ...['Vcc', 'Rb', 'Rc', 'Hfe'].map((q, i) => [1 << (i + 1), c => [
+  ...['Vcc', 'Rb', 'Rc', 'Hfe'].map((q, i) => [1 << (i + 1), q, c => [
     `${NAMES[q][0]} ${NAMES[q][1]} が ${c[q].text} ${NAMES[q][2]}、0 以下です。実際の段では 0 より大きな値です。`,
     `${NAMES[q][1]} is ${c[q].text}${NAMES[q][2] ? ' ' + NAMES[q][2].replace('KΩ', 'kΩ') : ''}, zero or less: ` +
     'a real stage has it above zero.']]),
-  [1 << 5, c => [`コレクタ抵抗 Rc が ${c.Rc.text} KΩ、1000 KΩ 以上です。Ω で入れていませんか（4.7 KΩ は 4.7）。`,
+  [1 << 5, 'ohms', c => [`コレクタ抵抗 Rc が ${c.Rc.text} KΩ、1000 KΩ 以上です。Ω で入れていませんか（4.7 KΩ は 4.7）。`,
     `Rc is ${c.Rc.text} kΩ, 1000 kΩ or more: ohms typed in the kΩ field? (4.7 kΩ is 4.7)`]],
-  [1 << 6, c => [`ﾍﾞｰｽ･ｴﾐｯﾀ電圧 Vbe が ${c.Vbe.text} V、0.4〜0.9 V の外です。シリコンの接合ではありません` +
+  [1 << 6, 'vbe', c => [`ﾍﾞｰｽ･ｴﾐｯﾀ電圧 Vbe が ${c.Vbe.text} V、0.4〜0.9 V の外です。シリコンの接合ではありません` +
     '（mV で入れていませんか。0.65 V は 0.65）。',
   `Vbe is ${c.Vbe.text} V, outside 0.4 to 0.9 V: not a silicon junction (millivolts typed? 0.65 V is 0.65).`]],
 ];
@@ -169,10 +171,9 @@ export const typed = x => x.toFixed(2).replace(/\.?0+$/, '');
 // The hFE points: POINTS geometric steps from min to max, the design hFE
 // among them; sorted, each value once.
 export function points(min, max, design) {
-  const all = [];
+  const all = [design];  // kept where a step gives the same value
   for (let i = 0; i < POINTS; i++)
     all.push(typed(i === 0 ? min : i === POINTS - 1 ? max : min * (max / min) ** (i / (POINTS - 1))));
-  all.push(design);
   const seen = new Set();
   return all.sort((a, b) => Number(a) - Number(b)).filter(p => !seen.has(Number(p)) && seen.add(Number(p)));
 }
@@ -223,21 +224,21 @@ export function design(solver, cycle, range) {
   const notes = [];
   if (solved.length > 1) {
     const [first, ...rest] = solved.map(q => NAMES[q][1]);
-    notes.push([`999 が ${solved.length} つあります。${first} を先に求め、そのとき ${rest.join('、')} は 999 という値として` +
+    notes.push(['markers', `999 が ${solved.length} つあります。${first} を先に求め、そのとき ${rest.join('、')} は 999 という値として` +
       `使われました（順に ${solved.map(q => NAMES[q][1]).join('、')} を求めています）。`,
     `More than one 999: ${first} was solved first, taking ${rest.join(', ')} as the value 999 ` +
       `(solved in turn: ${solved.map(q => NAMES[q][1]).join(', ')}).`]);
   }
-  for (const [bit, note] of CHECKS)
+  for (const [bit, kind, note] of CHECKS)
     if (again.bits & bit)
-      notes.push(note(v));
+      notes.push([kind, ...note(v)]);
   for (const q of [...solved, 'Ic', 'Ib']) {
     const t = v[q].text, [ja, sym] = NAMES[q];
     if (/INF$/.test(t))
-      notes.push([`${ja} ${sym} が ${t}（無限大）です。式の割る数が 0 になったか、無限大の入力から求めた値です。`,
+      notes.push(['inf', `${ja} ${sym} が ${t}（無限大）です。式の割る数が 0 になったか、無限大の入力から求めた値です。`,
         `${sym} is ${t} (infinite): its formula divided by zero, or an entry was infinite.`]);
     else if (/NAN$/.test(t))
-      notes.push([`${ja} ${sym} が ${t}（数でない値）です。0 ÷ 0 や ∞ − ∞ になり、値が決まりません。`,
+      notes.push(['nan', `${ja} ${sym} が ${t}（数でない値）です。0 ÷ 0 や ∞ − ∞ になり、値が決まりません。`,
         `${sym} is ${t} (not a number): 0 / 0 or ∞ − ∞ in its formula, so it has no value.`]);
   }
 
@@ -248,7 +249,15 @@ export function design(solver, cycle, range) {
     return result;
   }
   const [lo, hi] = range || spread(h);
+  if (!(Number(hi) < 1e21)) {  // beyond that, no longer typed in digits
+    result.why = `hFE（${short(entries[4])}）が大きすぎて、ばらつきは計算できません。`;
+    return result;
+  }
   const hfes = points(Number(lo), Number(hi), entries[4]);
+  if (hfes.length < POINTS) {
+    result.why = `hFE ${lo}〜${hi} は、小数 2 桁では ${POINTS} 点に分けられません。`;
+    return result;
+  }
   const at = (changes, hfe) => {
     const cells = entries.slice();
     for (const [q, t] of Object.entries({ ...changes, Vc: '999', Hfe: hfe }))
@@ -288,7 +297,7 @@ export function design(solver, cycle, range) {
 // A pasted row's cells: split at tabs if it has any, else at commas, else
 // at blanks.
 export function cellsOf(line) {
-  const t = line.trim();
+  const t = line.replace(/^ +| +$/g, '');  // a tab may stand before an empty cell
   if (t === '')
     return [];
   const cells = /\t/.test(t) ? t.split('\t') : /,/.test(t) ? t.split(',') : t.split(/ +/);
@@ -408,7 +417,7 @@ function plot(parent, s) {
   svgEl('title', { id: 'design-plot-name' }, svg, 'hFE に対する Vc と Ic のグラフ（hFE ' + s.min + '〜' + s.max + '）');
   if (rows.length < 2)
     return;
-  const L = 56, R = 304, T = 16, B = 176;
+  const L = 56, R = 304, T = 22, B = 176;
   const x0 = Math.log(Number(rows[0][0])), x1 = Math.log(Number(rows[rows.length - 1][0]));
   const X = h => L + (R - L) * (Math.log(Number(h)) - x0) / (x1 - x0 || 1);
   const scale = col => {
@@ -440,7 +449,7 @@ function plot(parent, s) {
     svgEl('path', { class: 'design', d: `M${x.toFixed(1)} ${T} V${B}` }, svg);
     svgEl('circle', { class: 'vc point', cx: x.toFixed(1), cy: vc.Y(d[1]).toFixed(1), r: 4 }, svg);
     svgEl('circle', { class: 'ic point', cx: x.toFixed(1), cy: ic.Y(d[2]).toFixed(1), r: 4 }, svg);
-    label(x, B + 26, 'middle', '設計点 ' + d[0], 'design-label');
+    label(x, T - 6, 'middle', '設計点 hFE ' + d[0], 'design-label');
   }
 }
 
@@ -529,8 +538,8 @@ export class DesignView {
       QUANTITIES.map(q => `${NAMES[q][1]} ${this.cycle.values[q].text}`).join('、');
     const notes = this.$('notes');
     notes.replaceChildren();
-    for (const [ja, en] of d.notes) {
-      const li = el('li', {}, null, notes);
+    for (const [kind, ja, en] of d.notes) {
+      const li = el('li', { 'data-kind': kind }, null, notes);
       el('p', {}, ja, li);
       el('p', { lang: 'en' }, en, li);
     }
