@@ -569,8 +569,14 @@ export class DesignView {
       el('p', {}, d.solved.some(q => q === 'Rb' || q === 'Rc') && !d.why
         ? 'この抵抗値には標準値を示せません。' : 'この計算では抵抗を求めていません（Rb か Rc を 999 にすると、近い標準値を示します）。', std);
     for (const s of d.standards) {
-      table(std, `${NAMES[s.q][0]} ${NAMES[s.q][1]} ${this.cycle.values[s.q].text} KΩ の近くの ${s.series} の値`,
+      const t = table(std, `${NAMES[s.q][0]} ${NAMES[s.q][1]} ${this.cycle.values[s.q].text} KΩ の近くの ${s.series} の値`,
         [`${NAMES[s.q][1]} (KΩ)`, ...s.hfes.map(h => 'hFE ' + h)], s.rows, 'standard');
+      // Vc over Ic in each cell; its text stays "Vc V / Ic mA".
+      for (const td of t.querySelectorAll('td')) {
+        const [vc, ic] = td.textContent.split(' / ');
+        if (ic !== undefined)
+          td.replaceChildren(el('span', {}, vc), el('span', { class: 'sep' }, ' / '), el('span', {}, ic));
+      }
     }
     this.box.classList.add('reported');
     this.box.dispatchEvent(new CustomEvent('drawn'));
