@@ -118,6 +118,10 @@ for (let i = 0; i < 15; i++) {
   await page.evaluateOnNewDocument(watch);
   await page.evaluateOnNewDocument(() => addEventListener('DOMContentLoaded', () => {
     document.getElementById('design')?.addEventListener('drawn', () => { window.sectionFrame = window.frameCount; });
+    new MutationObserver(() => {
+      if (window.menuFrame === undefined && document.getElementById('screen').innerText.trimEnd().endsWith('選択してください。'))
+        window.menuFrame = window.frameCount;
+    }).observe(document.getElementById('screen'), { subtree: true, childList: true, characterData: true });
     window.frameCount = 0;
     const tick = () => { window.frameCount++; requestAnimationFrame(tick); };
     requestAnimationFrame(tick);
@@ -132,9 +136,8 @@ for (let i = 0; i < 15; i++) {
     await page.keyboard.press('Enter');
     await page.waitForFunction(n => window.drawn.length > n, {}, n);
   }
-  const lastEnter = await page.evaluate(() => window.frameCount);
   await page.waitForFunction(() => window.sectionFrame !== undefined);
-  section.push(await page.evaluate(() => window.sectionFrame) - lastEnter);
+  section.push(await page.evaluate(() => window.sectionFrame - window.menuFrame));
   const [drawn, keys, f] = await page.evaluate(() => [window.drawn, window.keys, window.frames]);
   frames.push(...f.filter(x => x.length === 2).map(([k, d]) => d - k));
   // Each entry's Enter is its last key.
@@ -159,8 +162,11 @@ console.log(`design section drawn: median ${median(section)} frames after the me
   await page.setViewport({ width: 1280, height: 800 });
   await page.goto(server.url);
   await page.waitForFunction(() => document.getElementById('design') && !document.getElementById('design').hidden);
-  const [ms, longest, rows] = await page.evaluate(text => new Promise(done => {
-    document.getElementById('design-paste').value = text;
+  await page.evaluate(text => new Promise(r => {
+    document.getElementById('design-paste').value = text;  // pasted: the field drawn before the clock starts
+    requestAnimationFrame(() => requestAnimationFrame(r));
+  }), pasted);
+  const [ms, longest, rows] = await page.evaluate(() => new Promise(done => {
     let last = performance.now(), longest = 0, going = true;
     const tick = () => {
       const t = performance.now();
@@ -176,7 +182,7 @@ console.log(`design section drawn: median ${median(section)} frames after the me
       done([performance.now() - t0, longest, e.detail.rows]);
     }, { once: true });
     document.getElementById('design-solve').click();
-  }), pasted);
+  }));
   console.log(`table of ${rows} circuits in the page: ${ms.toFixed(0)} ms (${(rows / ms * 1000).toFixed(0)} rows/s), ` +
     `longest frame meanwhile ${longest.toFixed(0)} ms`);
   await context.close();

@@ -364,23 +364,26 @@ function svgEl(name, attrs, parent, text = null) {
 }
 
 // A table with its caption, head and body, and a button that copies it.
-function table(parent, caption, head, rows, cls = '') {
+// With roles, each element also says what it is, for a table whose style
+// lays it out as blocks (the table of circuits).
+function table(parent, caption, head, rows, cls = '', roles = false) {
   const wrap = el('div', { class: 'table ' + cls }, null, parent);
-  const t = el('table', {}, null, wrap);
+  const t = el('table', roles ? { role: 'table' } : {}, null, wrap);
   el('caption', {}, caption, t);
-  const tr = el('tr', {}, null, el('thead', {}, null, t));
+  const tr = el('tr', roles ? { role: 'row' } : {}, null, el('thead', roles ? { role: 'rowgroup' } : {}, null, t));
   for (const h of head)
-    el('th', { scope: 'col' }, h, tr);
-  const body = el('tbody', {}, null, t);
+    el('th', roles ? { scope: 'col', role: 'columnheader' } : { scope: 'col' }, h, tr);
+  const body = el('tbody', roles ? { role: 'rowgroup' } : {}, null, t);
   for (const r of rows)
-    row(body, r);
+    row(body, r, null, roles);
   copyButton(wrap, t);
   return t;
 }
 
-function row(body, cells, cls = null) {
-  const tr = el('tr', cls ? { class: cls } : {}, null, body);
-  cells.forEach((c, i) => el(i === 0 ? 'th' : 'td', i === 0 ? { scope: 'row' } : {}, c, tr));
+function row(body, cells, cls = null, roles = false) {
+  const tr = el('tr', { ...(cls ? { class: cls } : {}), ...(roles ? { role: 'row' } : {}) }, null, body);
+  cells.forEach((c, i) => el(i === 0 ? 'th' : 'td', i > 0 ? roles ? { role: 'cell' } : {}
+    : roles ? { scope: 'row', role: 'rowheader' } : { scope: 'row' }, c, tr));
   return tr;
 }
 
@@ -589,7 +592,7 @@ export class DesignView {
     out.replaceChildren();
     const head = [...QUANTITIES.map(q => NAMES[q][1] + (NAMES[q][2] ? ` (${NAMES[q][2]})` : '')), 'Ic (mA)',
       'Ib (µA)', '注'];
-    const t = table(out, '回路の表（* は求めた値）', head, [], 'circuits');
+    const t = table(out, '回路の表（* は求めた値）', head, [], 'circuits', true);
     const body = t.tBodies[0], status = this.$('progress');
     const job = this.job = {};
     this.load().then(() => {
@@ -605,10 +608,10 @@ export class DesignView {
           n++;
           if (r.values) {
             row(frag, [...QUANTITIES.map(q => r.values[q].text + (r.values[q].solved ? '*' : '')),
-              r.values.Ic.text, r.values.Ib.text, '']);
+              r.values.Ic.text, r.values.Ib.text, ''], null, true);
           } else {
             bad++;
-            row(frag, [...QUANTITIES.map((q, i) => cells[i] ?? ''), '', '', r.why], 'refused');
+            row(frag, [...QUANTITIES.map((q, i) => cells[i] ?? ''), '', '', r.why], 'refused', true);
           }
         }
         body.append(frag);
