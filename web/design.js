@@ -169,11 +169,14 @@ const short = s => s.length > 24 ? s.slice(0, 23) + '…' : s;
 export const typed = x => x.toFixed(2).replace(/\.?0+$/, '');
 
 // The hFE points: POINTS geometric steps from min to max, the design hFE
-// among them; sorted, each value once.
+// among them, in place of a step within 1 % of it; sorted, each value once.
 export function points(min, max, design) {
-  const all = [design];  // kept where a step gives the same value
-  for (let i = 0; i < POINTS; i++)
-    all.push(typed(i === 0 ? min : i === POINTS - 1 ? max : min * (max / min) ** (i / (POINTS - 1))));
+  const all = [design], h = Number(design);
+  for (let i = 0; i < POINTS; i++) {
+    const p = i === 0 ? min : i === POINTS - 1 ? max : min * (max / min) ** (i / (POINTS - 1));
+    if (i === 0 || i === POINTS - 1 || Math.abs(p / h - 1) >= 0.01)
+      all.push(typed(p));
+  }
   const seen = new Set();
   return all.sort((a, b) => Number(a) - Number(b)).filter(p => !seen.has(Number(p)) && seen.add(Number(p)));
 }
@@ -254,7 +257,7 @@ export function design(solver, cycle, range) {
     return result;
   }
   const hfes = points(Number(lo), Number(hi), entries[4]);
-  if (hfes.length < POINTS) {
+  if (hfes.length < POINTS) {  // too narrow for two decimals
     result.why = `hFE ${lo}〜${hi} は、小数 2 桁では ${POINTS} 点に分けられません。`;
     return result;
   }

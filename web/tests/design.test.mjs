@@ -80,12 +80,13 @@ test('the spread: rows in geometric steps, each what the native program prints f
       `min, max and the design hFE among ${hfes}`);
     for (const h of hfes.filter(h => h !== cycle.values.Hfe.text))
       assert.match(h, /^[0-9]+(\.[0-9]{1,2})?$/, 'at most two decimals');
-    // Seven steps, the design hFE an eighth row unless it is one of them.
-    const steps = (hfes.length === 8 ? hfes.filter(h => h !== cycle.values.Hfe.text) : hfes).map(Number);
-    assert.equal(steps.length, 7);
-    const ratio = (steps.at(-1) / steps[0]) ** (1 / 6);
-    steps.forEach((h, i) => assert.ok(Math.abs(h / (steps[0] * ratio ** i) - 1) < 1e-3 + 0.01 / h,
-      `geometric steps: ${steps}`));
+    // Every row but the design's a step of a geometric series from min to
+    // max, in two decimals.
+    const [min, max] = [d.spread.min, d.spread.max].map(Number), ratio = (max / min) ** (1 / 6);
+    for (const h of hfes.filter(h => h !== cycle.values.Hfe.text).map(Number)) {
+      const k = Math.round(Math.log(h / min) / Math.log(ratio));
+      assert.ok(k >= 0 && k <= 6 && Math.abs(h - min * ratio ** k) <= 0.005 + 1e-9 * h, `geometric steps: ${hfes}`);
+    }
     for (const r of d.spread.rows) {
       rows.push(changed(cycle, { Vc: '999', Hfe: r[0] }));
       want.push(r);
@@ -350,6 +351,7 @@ for (const name of ['chromium', 'firefox']) {
       ? [...QUANTITIES.map(q => r.values[q].text + (r.values[q].solved ? '*' : '')), r.values.Ic.text, r.values.Ib.text, '']
       : [...QUANTITIES.map((q, i) => cells[i] ?? ''), '', '', r.why]);
     assert.deepEqual(table.rows.slice(1), expect);
+    await (await page.$('#design-circuits')).screenshot({ path: `${artifacts}/design-${name}-circuits.png` });
     assert.equal(await page.$eval('#screen', e => e.innerText), screen, 'nothing pasted into the window');
 
     // Folded, and a spread typed: both remembered on the next visit.
