@@ -158,6 +158,8 @@ export class Solver {
   // A cycle's six entries again, 999 where solved: the notes' bits, S and 10 S.
   cycle(entries) {
     const done = this.call('design_cycle', bytesOf(entries.join('\n') + '\n'));
+    if (done === null)
+      return null;
     const [S, S10] = String.fromCharCode(...done.out).split('\n');
     return { bits: done.r, S, S10 };
   }
@@ -224,6 +226,8 @@ export function design(solver, cycle, range) {
   const entries = QUANTITIES.map(q => v[q].text);
   const solved = QUANTITIES.filter(q => v[q].solved);
   const again = solver.cycle(QUANTITIES.map(q => v[q].solved ? '999' : v[q].text));
+  if (again === null)
+    return { entries, solved, notes: [], S: '', S10: '', spread: null, standards: [], why: 'この回路の値は長すぎます。' };
   const notes = [];
   if (solved.length > 1) {
     const [first, ...rest] = solved.map(q => NAMES[q][1]);
@@ -379,7 +383,7 @@ function table(parent, caption, head, rows, cls = '', roles = false) {
   const body = el('tbody', roles ? { role: 'rowgroup' } : {}, null, t);
   for (const r of rows)
     row(body, r, null, roles);
-  copyButton(wrap, t);
+  copyButton(parent, t);  // outside the table's scrolling box
   return t;
 }
 
@@ -541,7 +545,7 @@ export class DesignView {
     const d = design(this.solver, this.cycle, this.custom());
     this.shown = d;
     this.$('state').textContent = `${this.cycle.number}回目の計算：` +
-      QUANTITIES.map(q => `${NAMES[q][1]} ${this.cycle.values[q].text}`).join('、');
+      QUANTITIES.map(q => `${NAMES[q][1]} ${short(this.cycle.values[q].text)}`).join('、');
     const notes = this.$('notes');
     notes.replaceChildren();
     for (const [kind, ja, en] of d.notes) {
@@ -592,10 +596,10 @@ export class DesignView {
   table() {
     const text = this.$('paste').value;
     const out = this.$('circuits');
-    out.replaceChildren();
+    out.replaceChildren();  // the table and its button
     const head = [...QUANTITIES.map(q => NAMES[q][1] + (NAMES[q][2] ? ` (${NAMES[q][2]})` : '')), 'Ic (mA)',
       'Ib (µA)', '注'];
-    const t = table(out, '回路の表（* は求めた値）', head, [], 'circuits', true);
+    const t = table(out, '回路の表（青地は求めた値）', head, [], 'circuits', true);
     const body = t.tBodies[0], status = this.$('progress');
     const job = this.job = {};
     this.load().then(() => {
@@ -610,8 +614,9 @@ export class DesignView {
           const [cells, r] = next.value;
           n++;
           if (r.values) {
-            row(frag, [...QUANTITIES.map(q => r.values[q].text + (r.values[q].solved ? '*' : '')),
-              r.values.Ic.text, r.values.Ib.text, ''], null, true);
+            const tr = row(frag, [...QUANTITIES.map(q => r.values[q].text), r.values.Ic.text, r.values.Ib.text, ''],
+              null, true);
+            QUANTITIES.forEach((q, i) => r.values[q].solved && tr.cells[i].classList.add('solved'));
           } else {
             bad++;
             row(frag, [...QUANTITIES.map((q, i) => cells[i] ?? ''), '', '', r.why], 'refused', true);

@@ -224,6 +224,15 @@ test('the notes: each case, and none for a sound stage', () => {
   }
 });
 
+test('an entry too long to hand over again: told, not solved', () => {
+  const [cycle] = native(`12\n999\n470.${'0'.repeat(70000)}\n4.7\n100\n0.6\n999\n`).cycles;
+  const d = design(solver, cycle, null);
+  assert.equal(d.spread, null);
+  assert.match(d.why, /長すぎます/);
+  const [[, r]] = [...circuits(solver, `12 999 470.${'0'.repeat(70000)} 4.7 100 0.6`)];
+  assert.equal(r.refused, -1);
+});
+
 test('S at the design point, in the program\'s two decimals', () => {
   for (const { cycle, d } of designs().slice(0, 60)) {
     const [Rb, Rc, h] = ['Rb', 'Rc', 'Hfe'].map(q => Number(cycle.values[q].text));
@@ -275,9 +284,10 @@ async function cycle(page, entries) {
   await page.waitForFunction(n => window.order.filter(o => o === 'design').length > n, { timeout: 10000 }, n);
 }
 
+// Each table's caption and cells, "*" after a cell marked solved.
 const tables = page => page.evaluate(() => [...document.querySelectorAll('#design table')].map(t => ({
   caption: t.caption.textContent,
-  rows: [...t.rows].map(r => [...r.cells].map(c => c.textContent)),
+  rows: [...t.rows].map(r => [...r.cells].map(c => c.textContent + (c.classList.contains('solved') ? '*' : ''))),
 })));
 
 for (const name of ['chromium', 'firefox']) {
@@ -351,6 +361,10 @@ for (const name of ['chromium', 'firefox']) {
       ? [...QUANTITIES.map(q => r.values[q].text + (r.values[q].solved ? '*' : '')), r.values.Ic.text, r.values.Ib.text, '']
       : [...QUANTITIES.map((q, i) => cells[i] ?? ''), '', '', r.why]);
     assert.deepEqual(table.rows.slice(1), expect);
+    await page.click('#design-circuits .copy');
+    await page.waitForFunction(() => window.copied.length > 1);
+    const copied = (await page.evaluate(() => window.copied[1])).replace(/\n$/, '').split('\n').map(l => l.split('\t'));
+    assert.deepEqual(copied, table.rows.map(r => r.map(c => c.replace(/\*$/, ''))), 'the table as TSV, plain numbers');
     await (await page.$('#design-circuits')).screenshot({ path: `${artifacts}/design-${name}-circuits.png` });
     assert.equal(await page.$eval('#screen', e => e.innerText), screen, 'nothing pasted into the window');
 
