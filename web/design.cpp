@@ -5,7 +5,7 @@
 //
 // Promises (the functions that design.js calls):
 //  - design_buffer() is where the page writes its input, at most
-//    DESIGN_IN bytes; design_output() and design_output_length() are what
+//    design_buffer_size() bytes; design_output() and design_output_length() are what
 //    the last call wrote, in Shift_JIS as the window gets it.
 //  - design_run(n): the dialogue with those n bytes as its whole input, as
 //    a batch piped to the program: the same bytes out.
@@ -49,7 +49,7 @@ enum {
 // The input: the buffer, read once from its start.
 void feed(std::size_t n)
 {
-    inlen = n < sizeof in ? n : sizeof in;
+    inlen = n < sizeof in ? n : sizeof in;  // the page writes no more
     inpos = 0;
     out.clear();
     con_set_sink(&out);
@@ -93,6 +93,8 @@ extern "C" {
 
 unsigned char *design_buffer() { return in; }
 
+std::size_t design_buffer_size() { return sizeof in; }
+
 const char *design_output() { return out.data(); }
 
 std::size_t design_output_length() { return out.size(); }
@@ -107,7 +109,7 @@ int design_cycle(std::size_t n)
 {
     feed(n);
     circuit c = {};
-    float *entries[] = {&c.Vcc, &c.Vc, &c.Rb, &c.Rc, &c.Hfe, &c.Vbe};
+    float *const entries[] = {&c.Vcc, &c.Vc, &c.Rb, &c.Rc, &c.Hfe, &c.Vbe};
     for (float *e : entries)
         if (con_scanf("%f", e) != 1)
             return -1;

@@ -105,12 +105,13 @@ export class Solver {
   constructor(wasm) {
     this.wasm = wasm;
     this.buffer = wasm.design_buffer();
+    this.room = wasm.design_buffer_size();
   }
 
   // The n bytes of input in, the call made, its output out.
   call(fn, input) {
     const w = this.wasm;
-    if (input.length > 1 << 16)
+    if (input.length > this.room)
       return null;
     new Uint8Array(w.memory.buffer, this.buffer, input.length).set(input);
     const r = w[fn](input.length);
