@@ -109,8 +109,7 @@ int design_cycle(std::size_t n)
 {
     feed(n);
     circuit c = {};
-    float *const entries[] = {&c.Vcc, &c.Vc, &c.Rb, &c.Rc, &c.Hfe, &c.Vbe};
-    for (float *e : entries)
+    for (float *e : {&c.Vcc, &c.Vc, &c.Rb, &c.Rc, &c.Hfe, &c.Vbe})
         if (con_scanf("%f", e) != 1)
             return -1;
     solve_and_report(c);
