@@ -323,6 +323,18 @@ for (const name of ['chromium', 'firefox']) {
     const svg = await page.$('#design svg');
     await svg.screenshot({ path: `${artifacts}/design-${name}-plot.png` });
 
+    // From the window by keys alone: Esc, then Shift+Tab through the circuit's switch.
+    await page.keyboard.press('Escape');
+    let reached = false;
+    for (let i = 0; i < 12 && !reached; i++) {
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      reached = await page.evaluate(() => document.activeElement.closest('#design') !== null);
+    }
+    assert.ok(reached, 'the section reached by Shift+Tab');
+    await page.click('#screen');
+
     // A note: Rc typed in ohms.
     await page.keyboard.type('1');
     await page.keyboard.press('Enter');
