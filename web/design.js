@@ -132,8 +132,10 @@ export class Solver {
   }
 
   row(cells) {
-    if (cells.length !== 6)
-      return { refused: -1, why: `セルが ${cells.length} 個あります（6 個の値が要ります）` };
+    if (cells.length !== 6) {
+      return { refused: -1, why: `セルが ${cells.length} 個あります（6 個の値が要ります）` +
+        (cells.length > 6 ? `：7 個目から「${short(cells.slice(6).join(' '))}」` : '') };
+    }
     for (let i = 0; i < 6; i++) {
       if (scan(bytesOf(cells[i]), 0, true).entry !== cells[i])
         return { refused: i, why: `${NAMES[QUANTITIES[i]][1]} の「${short(cells[i])}」は数として読めません` };
