@@ -13,12 +13,11 @@
 //    turns load by load.
 // usage: node web/bench.mjs SITE NATIVE_SOFT LOCALE_DIR NODE_MODULES [BEFORE_SITE]
 import { spawnSync } from 'node:child_process';
-import { closeSync, mkdtempSync, openSync, writeFileSync } from 'node:fs';
+import { closeSync, mkdtempSync, openSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { readFileSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
 import { runBatch } from './tests/batch.mjs';
-import { Solver, circuits as solveTable } from './design.js';
 import { circuits, circuitBatch } from './tests/circuits.mjs';
 import { serve } from './tests/serve.mjs';
 import { launch } from './tests/browsers.mjs';
@@ -61,6 +60,7 @@ console.log(`  web / native:            ${(100 * soft / web).toFixed(0)} %`);
 // The table of circuits: 10,000 rows, six cells each, as pasted.
 const ROWS = 10000;
 const pasted = circuitBatch(ROWS, 9).cycles.map(c => c.join('\t')).join('\n');
+const { Solver, circuits: solveTable } = await import(pathToFileURL(site + '/design.js'));  // with the site's texts
 const solver = await Solver.load(readFileSync(site + '/biasdesign.wasm'));
 let table = Infinity;
 for (let i = 0; i < 3; i++) {

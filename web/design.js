@@ -24,13 +24,19 @@
 //  - new DesignView(circuit) fills the section (index.html's #design) from
 //    the cycles that the circuit drawing reports (circuit.js), in the
 //    frames after each; its fold is remembered, and so is a spread typed.
-import { QUANTITIES, CycleReader, scan } from './cycle.js';
+import { CycleReader, scan } from './cycle.js';
+import { QUANTITIES } from './texts.js';
 
-export const NAMES = {
-  Vcc: ['電源電圧', 'Vcc', 'V'], Vc: ['コレクタ電圧', 'Vc', 'V'], Rb: ['ベース抵抗', 'Rb', 'KΩ'],
-  Rc: ['コレクタ抵抗', 'Rc', 'KΩ'], Hfe: ['電流増幅率', 'hFE', ''], Vbe: ['ﾍﾞｰｽ･ｴﾐｯﾀ電圧', 'Vbe', 'V'],
-  Ic: ['コレクタ電流', 'Ic', 'mA'], Ib: ['ベース電流', 'Ib', 'μA'],
+// The six entries in the order asked.
+export const ENTRIES = QUANTITIES.filter(q => q.prompt !== null).map(q => q.key);
+
+// Each quantity's name as the program gives it (texts.js), its symbol and
+// its unit.
+const SYMBOLS = {
+  Vcc: ['Vcc', 'V'], Vc: ['Vc', 'V'], Rb: ['Rb', 'KΩ'], Rc: ['Rc', 'KΩ'], Hfe: ['hFE', ''], Vbe: ['Vbe', 'V'],
+  Ic: ['Ic', 'mA'], Ib: ['Ib', 'μA'],
 };
+export const NAMES = Object.fromEntries(QUANTITIES.map(q => [q.key, [q.name, ...SYMBOLS[q.key]]]));
 
 // The bits of design_cycle (design.cpp), with their notes' kinds and texts:
 // [Japanese, English].
@@ -138,7 +144,7 @@ export class Solver {
     }
     for (let i = 0; i < 6; i++) {
       if (scan(bytesOf(cells[i]), 0, true).entry !== cells[i])
-        return { refused: i, why: `${NAMES[QUANTITIES[i]][1]} の「${short(cells[i])}」は数として読めません` };
+        return { refused: i, why: `${NAMES[ENTRIES[i]][1]} の「${short(cells[i])}」は数として読めません` };
     }
     const ran = this.run(cells.join('\n') + '\n');  // the menu meets the end
     if (ran === null)
@@ -148,8 +154,8 @@ export class Solver {
     // Refused: the first cell that its prompt did not take.  (A later cell
     // answering that prompt again has another text: the same text is the
     // same value, refused the same way.)
-    const i = QUANTITIES.findIndex((q, k) => ran.partial[q]?.text !== cells[k]);
-    const cell = cells[i], name = NAMES[QUANTITIES[i]][1];
+    const i = ENTRIES.findIndex((q, k) => ran.partial[q]?.text !== cells[k]);
+    const cell = cells[i], name = NAMES[ENTRIES[i]][1];
     return {
       refused: i,
       why: /NAN$/.test(cell) ? `${name} の「${cell}」は数ではありません（NAN）`
@@ -226,9 +232,9 @@ const finite = t => RESULT.test(t);
 // standards }.  entries are the cycle's six, as typed or printed.
 export function design(solver, cycle, range) {
   const v = cycle.values;
-  const entries = QUANTITIES.map(q => v[q].text);
-  const solved = QUANTITIES.filter(q => v[q].solved);
-  const again = solver.cycle(QUANTITIES.map(q => v[q].solved ? '999' : v[q].text));
+  const entries = ENTRIES.map(q => v[q].text);
+  const solved = ENTRIES.filter(q => v[q].solved);
+  const again = solver.cycle(ENTRIES.map(q => v[q].solved ? '999' : v[q].text));
   if (again === null)
     return { entries, solved, notes: [], S: '', S10: '', spread: null, standards: [], why: 'この回路の値は長すぎます。' };
   const notes = [];
@@ -271,7 +277,7 @@ export function design(solver, cycle, range) {
   const at = (changes, hfe) => {
     const cells = entries.slice();
     for (const [q, t] of Object.entries({ ...changes, Vc: '999', Hfe: hfe }))
-      cells[QUANTITIES.indexOf(q)] = t;
+      cells[ENTRIES.indexOf(q)] = t;
     return solver.row(cells);
   };
   const base = at({}, entries[4]);
@@ -548,7 +554,7 @@ export class DesignView {
     const d = design(this.solver, this.cycle, this.custom());
     this.shown = d;
     this.$('state').textContent = `${this.cycle.number}回目の計算：` +
-      QUANTITIES.map(q => `${NAMES[q][1]} ${short(this.cycle.values[q].text)}`).join('、');
+      ENTRIES.map(q => `${NAMES[q][1]} ${short(this.cycle.values[q].text)}`).join('、');
     const notes = this.$('notes');
     notes.replaceChildren();
     for (const [kind, ja, en] of d.notes) {
@@ -600,7 +606,7 @@ export class DesignView {
     const text = this.$('paste').value;
     const out = this.$('circuits');
     out.replaceChildren();  // the table and its button
-    const head = [...QUANTITIES.map(q => NAMES[q][1] + (NAMES[q][2] ? ` (${NAMES[q][2]})` : '')), 'Ic (mA)',
+    const head = [...ENTRIES.map(q => NAMES[q][1] + (NAMES[q][2] ? ` (${NAMES[q][2]})` : '')), 'Ic (mA)',
       'Ib (µA)', '注'];
     const t = table(out, '回路の表（青地は求めた値）', head, [], 'circuits', true);
     const body = t.tBodies[0], status = this.$('progress');
@@ -617,12 +623,12 @@ export class DesignView {
           const [cells, r] = next.value;
           n++;
           if (r.values) {
-            const tr = row(frag, [...QUANTITIES.map(q => r.values[q].text), r.values.Ic.text, r.values.Ib.text, ''],
+            const tr = row(frag, [...ENTRIES.map(q => r.values[q].text), r.values.Ic.text, r.values.Ib.text, ''],
               null, true);
-            QUANTITIES.forEach((q, i) => r.values[q].solved && tr.cells[i].classList.add('solved'));
+            ENTRIES.forEach((q, i) => r.values[q].solved && tr.cells[i].classList.add('solved'));
           } else {
             bad++;
-            row(frag, [...QUANTITIES.map((q, i) => cells[i] ?? ''), '', '', r.why], 'refused', true);
+            row(frag, [...ENTRIES.map((q, i) => cells[i] ?? ''), '', '', r.why], 'refused', true);
           }
         }
         body.append(frag);

@@ -10,11 +10,14 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
-import { CycleReader, QUANTITIES } from '../cycle.js';
-import { Solver, design, circuits, neighbours } from '../design.js';
+import { pathToFileURL } from 'node:url';
 import { circuitBatch } from './circuits.mjs';
 import { serve } from './serve.mjs';
 import { launch } from './browsers.mjs';
+
+// The site's own modules, with the texts made when it was built.
+const { CycleReader } = await import(pathToFileURL(process.env.SITE + '/cycle.js'));
+const { Solver, design, circuits, neighbours, ENTRIES: QUANTITIES } = await import(pathToFileURL(process.env.SITE + '/design.js'));
 
 const artifacts = process.env.ARTIFACTS;
 mkdirSync(artifacts, { recursive: true });
