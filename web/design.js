@@ -486,9 +486,14 @@ export class DesignView {
     });
     this.$ = id => document.getElementById('design-' + id);
     this.solver = null;
-    this.cycle = circuit.cycle;
+    // A cycle read whole, all six entries and both currents: one read only
+    // in part is not a stage to design.
+    const whole = c => c && [...ENTRIES, 'Ic', 'Ib'].every(q => c.values[q] !== undefined);
+    this.cycle = whole(circuit.cycle) ? circuit.cycle : null;
     this.pending = false;
     circuit.box.addEventListener('cycle', e => {
+      if (!whole(e.detail))
+        return;
       this.cycle = e.detail;
       this.schedule();
     });

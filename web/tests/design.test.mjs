@@ -415,3 +415,16 @@ test('chromium: on a phone, the section below the drawing, the width of the scre
   await page.screenshot({ path: `${artifacts}/design-phone.png`, fullPage: true });
   await context.close();
 });
+
+test('chromium: a cycle read only in part is no stage to design: nothing drawn, nothing thrown', async () => {
+  const { page, context } = await open(browsers.chromium, DESKTOP);
+  const errors = [];
+  page.on('pageerror', e => errors.push(String(e.message || e)));
+  await page.waitForFunction(() => !document.getElementById('design').hidden);
+  await page.evaluate(() => document.getElementById('circuit').dispatchEvent(new CustomEvent('cycle',
+    { detail: { number: 1, values: { Ib: { text: '12.13', solved: true } } } })));
+  await page.evaluate(() => new Promise(requestAnimationFrame).then(() => new Promise(r => setTimeout(r, 50))));
+  assert.deepEqual(errors, []);
+  assert.equal(await page.evaluate(() => window.order.includes('design')), false);
+  await context.close();
+});
