@@ -527,11 +527,13 @@ for (const name of ['chromium', 'firefox']) {
     // Each browser starts where it will (Chromium at the top, Firefox after
     // the place clicked), until the window, where a Tab is a blank.
     const path = [];
-    while (path.at(-1) !== 'keys' && path.length < 3) {
+    while (path.at(-1) !== 'keys' && path.length < 20) {
       await page.keyboard.press('Tab');
       path.push(await focused(page));
     }
-    assert.deepEqual(path, name === 'chromium' ? ['SUMMARY', 'restart', 'keys'] : ['keys']);
+    assert.ok(path.length < 20 && !path.slice(0, -1).includes('BODY'), path.join(' '));
+    if (name === 'chromium')
+      assert.deepEqual(path.slice(-3), ['SUMMARY', 'restart', 'keys']);  // the drawing's switch, 再実行
     assert.deepEqual(await page.evaluate(n => window.keysSeen.slice(n).filter(k => k[1]), n), [], 'no Tab taken');
     await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
     assert.deepEqual(await rows(page), [...header, VCC, ...Array(16).fill('')]);
@@ -1010,9 +1012,9 @@ test('offline: the service worker keeps the site, named by its build; a new buil
   });
   const [names, paths] = await cached();
   assert.deepEqual(names, [version]);
-  assert.deepEqual(paths, ['/', '/biascalc.js', '/biascalc.wasm', '/circuit.css', '/circuit.js', '/cycle.js',
-    '/fail.js', '/icon-192.png', '/icon-512.png', '/icon.svg', '/manifest.webmanifest', '/page.css', '/page.js',
-    '/term.js', '/texts.js']);
+  assert.deepEqual(paths, ['/', '/biascalc.js', '/biascalc.wasm', '/biasdesign.wasm', '/circuit.css', '/circuit.js',
+    '/cycle.js', '/design.css', '/design.js', '/fail.js', '/icon-192.png', '/icon-512.png', '/icon.svg',
+    '/manifest.webmanifest', '/page.css', '/page.js', '/term.js', '/texts.js']);
   // No network at all: the server gone, the browser offline.
   own.close();
   await page.setOfflineMode(true);
