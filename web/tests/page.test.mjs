@@ -690,7 +690,9 @@ for (const name of ['chromium', 'firefox']) {
       ['window', () => page.focus('#keys'), '#win', 6],
       ['restart', () => page.keyboard.press('Escape'), '#restart', 0],
       ['circuit', () => chord(page, 'Shift', 'Tab'), '#circuit summary', 0],
+      ['design', () => page.focus('#design > summary'), '#design > summary', 0],
     ];
+    await page.waitForFunction(() => !document.getElementById('design').hidden, { timeout: 5000 });
     for (const [what, focus, selector, margin] of checks)
       await focusSeen(page, what, focus, selector, margin, `${name}-focus-${what}`);
     // 再実行 in the inactive stage's white title bar.
@@ -765,10 +767,13 @@ for (const [what, viewport] of [['portrait', PHONE], ['portrait 390x844', { ...P
     const small = await page.evaluate(() => [...document.querySelectorAll('#bar *, #screen i, #screen b, #note, #pad *, summary')]
       .map(e => [e.id || e.tagName, parseFloat(getComputedStyle(e).fontSize)]).filter(([, size]) => size < 12));
     assert.deepEqual(small, [], 'text smaller than 12px');
-    for (const selector of ['#restart', '#circuit summary', '#pad button']) {
-      for (const b of await page.$$eval(selector, es => es.map(e => e.getBoundingClientRect().toJSON())))
-        assert.ok(b.width >= 44 && b.height >= 44, `${selector} ${b.width}x${b.height}`);
-    }
+    // Every control seen, the design section's too once it is in.
+    await page.waitForFunction(() => !document.getElementById('design').hidden, { timeout: 5000 });
+    const controls = await page.$$eval('button, summary, select, a[href]', es => es.map(e => [e.id || e.textContent,
+      e.getBoundingClientRect().toJSON()]).filter(([, b]) => b.width > 0));
+    assert.ok(controls.length >= 6, controls.map(([n]) => n).join(' '));
+    for (const [what, b] of controls)
+      assert.ok(b.width >= 44 && b.height >= 44, `${what} ${b.width}x${b.height}`);
     assert.deepEqual(await page.$eval('#keys', e => [e.inputMode, e.enterKeyHint]), ['decimal', 'enter']);
     near(await box(page, '#keys'), await cellBox(page, 8, 25), 'the input on the cursor');
     await page.evaluate(() => document.activeElement.blur());
