@@ -129,7 +129,7 @@ TEST_F(Cursor, AfterEachGreekLetterInBothCharsets)
         {"ja_JP.SJIS", "\x83\xb6", "\x83\xca"},
     };
     for (const auto &cs : charsets) {
-        if (std::strcmp(cs.locale, "ja_JP.SJIS") == 0 && access(LOCALE_DIR "/ja_JP.SJIS", F_OK) != 0)
+        if (std::strcmp(cs.locale, "ja_JP.SJIS") == 0 && access(LOCALE_DIR "/ja_JP.SJIS/LC_CTYPE", F_OK) != 0)
             GTEST_SKIP() << "the cursor test in Shift_JIS needs the tests' Japanese locale, made from the ja_JP "
                             "source (Debian package locales)";
         std::string out = run_on_terminal(cs.locale, cycle, false);

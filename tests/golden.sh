@@ -25,7 +25,7 @@ case $mode in
 utf8) cp "$case.out" "$tmp/want"; env="LC_ALL=C.UTF-8" ;;
 c) cp "$case.out" "$tmp/want"; env="LC_ALL=C" ;;
 sjis)
-    [ -d "$locdir/$locale" ] || {
+    [ -f "$locdir/$locale/LC_CTYPE" ] || {
         echo "SKIP: the Shift_JIS goldens need the tests' Japanese locale, made from the ja_JP source (Debian package locales)"
         exit 77
     }

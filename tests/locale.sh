@@ -9,8 +9,9 @@
 set -u
 dir=$1 locale=$2 charmap=$3
 mkdir -p "$dir/gconv" && echo 'alias SHIFT_JIS// SJIS//' > "$dir/gconv/gconv-modules" || exit 1
+rm -rf "${dir:?}/$locale"
 localedef -c -i ja_JP -f "$charmap" "$dir/$locale" 2>/dev/null
-[ -d "$dir/$locale" ] && exit 0
+[ -f "$dir/$locale/LC_CTYPE" ] && exit 0
 if [ ! -e /usr/share/i18n/locales/ja_JP ]; then
     echo "SKIP: the tests' Japanese locale needs the ja_JP locale source (Debian package locales)"
     exit 77

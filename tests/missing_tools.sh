@@ -21,9 +21,15 @@ mkdir "$work/src"
 for f in "$src"/* "$src"/.[!.]*; do
     case ${f##*/} in build*|.git|'.[!.]*') ;; *) cp -R "$f" "$work/src/" ;; esac
 done
-configure() {  # configure NO_SKIP: the copy, in $work/build
+# configure NO_SKIP: the copy, in $work/build, with this build's compiler
+# and no other program found (clang++ comes out NOTFOUND, as on a machine
+# without it).
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+configure() {
     if ! cmake -S "$work/src" -B "$work/build" -G "Unix Makefiles" -DBIASCALC_NO_SKIP="$1" \
-            -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DBIASCALC_CLANGXX=OFF > "$work/configure.log" 2>&1; then
+            -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_MAKE_PROGRAM="$(command -v make)" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+            -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF \
+            > "$work/configure.log" 2>&1; then
         cat "$work/configure.log"
         echo "FAIL: the project does not configure without GoogleTest and clang++"
         exit 1

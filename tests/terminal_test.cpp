@@ -558,7 +558,7 @@ std::string sjis_command()
 // encoding files.
 std::string luit_problem()
 {
-    if (access(LOCALE_DIR "/ja_JP.SJIS", F_OK) != 0)
+    if (access(LOCALE_DIR "/ja_JP.SJIS/LC_CTYPE", F_OK) != 0)
         return "the Shift_JIS terminal tests need the tests' Japanese locale, made from the ja_JP source (Debian "
                "package locales)";
     if (!have("luit"))

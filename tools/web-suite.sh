@@ -29,7 +29,7 @@ NODE_PATH=/usr/share/nodejs node -e "require('acorn')" 2>/dev/null ||
     { echo "SKIP: the web build needs acorn for node (Debian package node-acorn)"; exit 77; }
 fc-list ':lang=ja' family | grep -qi mono ||
     { echo "SKIP: the web suite needs a Japanese fixed-pitch font (Debian package fonts-noto-cjk)"; exit 77; }
-[ -d "$locale/ja_JP.SJIS" ] ||
+[ -f "$locale/ja_JP.SJIS/LC_CTYPE" ] ||
     { echo "SKIP: the web suite needs the tests' Shift_JIS locale, made from the ja_JP source (Debian package locales)"; exit 77; }
 
 cmake -S "$root" --preset web -B "$dir" >/dev/null
