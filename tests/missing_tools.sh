@@ -87,7 +87,12 @@ for host in arm64 win64; do
 done
 bare "the web suite" 77 /bin/sh "$src/tools/web-suite.sh" /bin/true "$work/locale" "$work/web"
 if [ -x "$build/tests/terminal_tests" ]; then
-    bare "the terminal tests" 0 "$build/tests/terminal_tests" --gtest_filter='Terminal.TwoCyclesLineUp'
-    [ "$rc" = 0 ] || grep -q 'BIASCALC_NO_SKIP' "$work/out" || fail "the terminal tests failed otherwise"
+    if grep -q '^BIASCALC_NO_SKIP:BOOL=ON$' "$build/CMakeCache.txt"; then
+        bare "the terminal tests, where every test must run," 1 "$build/tests/terminal_tests" \
+            --gtest_filter='Terminal.TwoCyclesLineUp'
+    else
+        bare "the terminal tests" 0 "$build/tests/terminal_tests" --gtest_filter='Terminal.TwoCyclesLineUp'
+        grep -q '^\[  SKIPPED \] Terminal.TwoCyclesLineUp' "$work/out" || fail "the terminal test was not skipped"
+    fi
 fi
 exit $status

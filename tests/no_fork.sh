@@ -7,9 +7,13 @@
 #
 # usage: tests/no_fork.sh SHIM FAULT_TESTS CURSOR_TESTS TERMINAL_TESTS
 set -u
-shim=$1 fault=$2 cursor=$3 terminal=$4
+fault=$2 cursor=$3 terminal=$4
 work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
+# LD_PRELOAD splits its list at blanks: the stand-in from a folder of its own.
+lib=$(mktemp -d /tmp/biascalc-no-fork.XXXXXX) || exit 1
+trap 'rm -rf "$work" "$lib"' EXIT
+shim=$lib/no_fork.so
+cp "$1" "$shim" || exit 1
 trap 'exit 1' HUP INT TERM
 status=0
 fail() { echo "FAIL: $*"; status=1; }
