@@ -4,7 +4,14 @@ if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
 
-# The folders 755, which the installation made under the umask.
+# Debian's documents: its copyright file holds the licence, and its
+# changelog goes beside NEWS.
+set(doc ${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/share/doc/${CPACK_PACKAGE_NAME})
+file(REMOVE ${doc}/LICENSE)
+file(COPY ${CPACK_BIASCALC_DEBIAN_DOCS} DESTINATION ${doc}
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# The folders 755: cpack makes the prefix's (usr) itself, under the umask.
 file(GLOB_RECURSE dirs LIST_DIRECTORIES true ${CPACK_TEMPORARY_DIRECTORY}/*)
 foreach(dir ${dirs})
   if(IS_DIRECTORY ${dir})
@@ -43,5 +50,51 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "^shlibs:Depends=")
 endif()
 string(REGEX REPLACE "^shlibs:Depends=" "" depends "${out}")
 string(REGEX REPLACE "(-[a-z0-9]+-cross|:[a-z0-9]+)( |,|$)" "\\2" depends "${depends}")
+
+# The cross compiler's libraries come with shlibs files alone, which ask
+# for the version of the cross package (libc6 (>= 2.36)) or for none
+# (libstdc++6), whatever the program uses.  Each package's version is
+# rather the one at which the newest version node that the program needs
+# of its libraries (GLIBC_2.34, CXXABI_1.3.9) came, as the symbols file of
+# the build machine's package of that name gives it: a library's version
+# nodes are the same on every architecture.
+if(CPACK_BIASCALC_LIBRARY_DIRS)
+  execute_process(COMMAND ${CPACK_BIASCALC_READELF} -V --wide ${programs}
+                  OUTPUT_FILE ${work}/needs COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE " \\([^)]*\\)" "" packages "${depends}")
+  string(REPLACE ", " ";" packages "${packages}")
+  set(depends)
+  foreach(package ${packages})
+    execute_process(COMMAND dpkg-query --control-path ${package} symbols
+                    OUTPUT_VARIABLE symbols OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT EXISTS "${symbols}")
+      message(FATAL_ERROR "The version of ${package} that the program needs is read from "
+                          "the symbols file of this machine's ${package}, which has none.")
+    endif()
+    # The needs as "libc.so.6 GLIBC_2.34"; each symbols file line
+    # " GLIBC_2.34@GLIBC_2.34 2.34" names the version of a node.
+    execute_process(COMMAND awk "
+        FNR == NR { if (match($0, /File: [^ ]+/)) so = substr($0, RSTART + 6, RLENGTH - 6)
+                    else if (match($0, /Name: [^ ]+/)) need[so \" \" substr($0, RSTART + 6, RLENGTH - 6)] = 1
+                    next }
+        /^[^ #*|]/ { so = $1; next }
+        { split($1, node, \"@\"); if (node[1] == node[2] && (so \" \" node[1]) in need) print $2 }"
+                    ${work}/needs ${symbols}
+                    OUTPUT_VARIABLE versions COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE "\n$" "" versions "${versions}")
+    string(REPLACE "\n" ";" versions "${versions}")
+    set(newest)
+    foreach(v ${versions})
+      if(NOT newest OR v VERSION_GREATER newest)
+        set(newest ${v})
+      endif()
+    endforeach()
+    if(NOT newest)
+      message(FATAL_ERROR "None of the version nodes that the program needs is in ${symbols}.")
+    endif()
+    list(APPEND depends "${package} (>= ${newest})")
+  endforeach()
+  string(REPLACE ";" ", " depends "${depends}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${depends}")
 message(STATUS "Depends: ${depends}")

@@ -1,8 +1,52 @@
-# The program's objects name no build path: their sources are recorded
-# relative to the source and build trees (in the debug info, from which the
-# build id is made; the installed program is stripped of the rest), so that
-# two builds of the same sources in two places give the same bytes.  For the
-# program and every library it is linked from, once all are defined.
+# The program's objects as a package wants them, for the program and every
+# library it is linked from, once all are defined.
+#
+# They name no build path: their sources are recorded relative to the
+# source and build trees (in the debug info, from which the build id is
+# made; the installed program is stripped of the rest), so that two builds
+# of the same sources in two places give the same bytes.
+#
+# Where a .deb can be made of them (Linux, linked dynamically, neither
+# sanitized nor fuzzed, optimised as Debian compiles: -g -O2, the build
+# types RelWithDebInfo and None) they are compiled and linked with Debian's
+# flags, as dpkg-buildflags gives them for the target's architecture with
+# every hardening feature: the stack protector, the C library's checked
+# calls, format checks, relocations read-only and bound at start.  (Its own
+# prefix maps are left out: those above are the same, and quoted.)
+
+# The Debian name of the target's architecture.
+set(BIASCALC_DEB_ARCH ${CMAKE_SYSTEM_PROCESSOR})
+if(BIASCALC_DEB_ARCH MATCHES "^(x86_64|AMD64|amd64)$")
+  set(BIASCALC_DEB_ARCH amd64)
+elseif(BIASCALC_DEB_ARCH MATCHES "^(aarch64|arm64|ARM64)$")
+  set(BIASCALC_DEB_ARCH arm64)
+elseif(BIASCALC_DEB_ARCH MATCHES "^i[3-6]86$")
+  set(BIASCALC_DEB_ARCH i386)
+endif()
+
+# A build that a .deb can be made of, which the package test checks.
+set(BIASCALC_DEB_BUILD OFF)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT EMSCRIPTEN AND NOT BIASCALC_LINKED_STATIC
+   AND NOT BIASCALC_SANITIZE AND NOT BIASCALC_FUZZ AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|None)$")
+  set(BIASCALC_DEB_BUILD ON)
+endif()
+set(BIASCALC_DEBIAN_FLAGS OFF)
+if(BIASCALC_DEB_BUILD)
+  find_program(BIASCALC_DPKG_BUILDFLAGS dpkg-buildflags)
+  if(BIASCALC_DPKG_BUILDFLAGS)
+    set(BIASCALC_DEBIAN_FLAGS ON)
+    foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=${BIASCALC_DEB_ARCH}
+                              "DEB_BUILD_MAINT_OPTIONS=hardening=+all reproducible=-fixfilepath,-fixdebugpath"
+                              ${BIASCALC_DPKG_BUILDFLAGS} --get ${kind}
+                      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+                      COMMAND_ERROR_IS_FATAL ANY)
+      separate_arguments(BIASCALC_DEB_${kind} UNIX_COMMAND "${flags}")
+    endforeach()
+    message(STATUS "Debian's flags: ${BIASCALC_DEB_CPPFLAGS} ${BIASCALC_DEB_CXXFLAGS}; ${BIASCALC_DEB_LDFLAGS}")
+  endif()
+endif()
+
 function(biascalc_package_flags target)
   get_target_property(done ${target} BIASCALC_PACKAGE_FLAGS)
   get_target_property(imported ${target} IMPORTED)
@@ -12,6 +56,13 @@ function(biascalc_package_flags target)
   set_target_properties(${target} PROPERTIES BIASCALC_PACKAGE_FLAGS ON)
   target_compile_options(${target} PRIVATE
     -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+  if(BIASCALC_DEBIAN_FLAGS)
+    target_compile_options(${target} PRIVATE ${BIASCALC_DEB_CPPFLAGS} ${BIASCALC_DEB_CXXFLAGS})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_options(${target} PRIVATE ${BIASCALC_DEB_LDFLAGS})
+    endif()
+  endif()
   get_target_property(libs ${target} LINK_LIBRARIES)
   foreach(lib ${libs})
     if(TARGET ${lib})

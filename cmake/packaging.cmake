@@ -4,7 +4,7 @@
 # The .deb of a dynamic build only: a static program would carry the C and
 # C++ libraries without the updates that their packages get.
 set(CPACK_PACKAGE_NAME biascalc)
-set(CPACK_PACKAGE_VENDOR "The biascalc authors")
+set(CPACK_PACKAGE_VENDOR "${BIASCALC_AUTHORS}")
 set(CPACK_PACKAGE_CONTACT "${BIASCALC_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "bias calculator for a BJT stage with collector feedback")
@@ -20,11 +20,11 @@ other.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # What cpack reads as it makes each package: the times in it, and the
-# refusal of a .deb of a static build.
+# refusal of a .deb of a static build or of one without Debian's flags.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-project.cmake)
-set(CPACK_BIASCALC_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-set(CPACK_BIASCALC_RELEASE_EPOCH ${BIASCALC_RELEASE_EPOCH})
+set(CPACK_BIASCALC_SOURCE_EPOCH ${BIASCALC_SOURCE_EPOCH})
 set(CPACK_BIASCALC_STATIC ${BIASCALC_LINKED_STATIC})
+set(CPACK_BIASCALC_DEBIAN_FLAGS ${BIASCALC_DEBIAN_FLAGS})
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -38,27 +38,21 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BIASCALC_MAINTAINER}")
   # Modes as dpkg-deb writes them whatever the umask of the build: the
-  # control files' here, the folders' in deb-staged.cmake, the archive
-  # members' in deb-members.cmake.
+  # control files' here, the folders' in install.cmake and deb-staged.cmake,
+  # the archive members' in deb-members.cmake.
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-members.cmake)
-  # The Debian name of the target's architecture.
-  set(arch ${CMAKE_SYSTEM_PROCESSOR})
-  if(arch MATCHES "^(x86_64|AMD64|amd64)$")
-    set(arch amd64)
-  elseif(arch MATCHES "^(aarch64|arm64|ARM64)$")
-    set(arch arm64)
-  elseif(arch MATCHES "^i[3-6]86$")
-    set(arch i386)
-  endif()
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${arch})
-  # The folders' modes and Depends, from the files as cpack has staged them;
-  # in a cross build dpkg-shlibdeps finds the libraries where the cross
-  # compiler does.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BIASCALC_DEB_ARCH})
+  # Debian's own documents in place of LICENSE, the folders' modes and
+  # Depends, from the files as cpack has staged them; in a cross build
+  # dpkg-shlibdeps finds the libraries where the cross compiler does.
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-staged.cmake)
+  set(CPACK_BIASCALC_DEBIAN_DOCS ${BIASCALC_DOC_DIR}/debian/copyright
+                                 ${BIASCALC_DOC_DIR}/debian/changelog.gz)
   if(CMAKE_CROSSCOMPILING)
     set(CPACK_BIASCALC_LIBRARY_DIRS ${CMAKE_FIND_ROOT_PATH})
     list(TRANSFORM CPACK_BIASCALC_LIBRARY_DIRS APPEND /lib)
+    set(CPACK_BIASCALC_READELF ${CMAKE_READELF})
   endif()
 endif()
 include(CPack)

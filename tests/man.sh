@@ -5,17 +5,23 @@
 # those entries, and that in a Japanese page (one under ja/) no line, at any
 # width from 40 to 120 columns, breaks between a number and the particle
 # after it (a line that ends in a digit, INF or NAN, the next beginning
-# with hiragana).
+# with hiragana), and that no blank follows 、 or 。 within a line, there
+# nor in the page as HTML (mandoc -T html), where a blank is any white
+# space before text (outside <pre>), as a browser shows it.
 #
 # usage: tests/man.sh BIASCALC PAGE...
 set -u
 bin=$1; shift
-command -v man >/dev/null 2>&1 || { echo "the manual page test needs man (Debian packages man-db groff-base)"; exit 1; }
-command -v mandoc >/dev/null 2>&1 || { echo "the manual page test needs mandoc (Debian package mandoc)"; exit 1; }
+for c in man:man-db groff:groff-base mandoc:mandoc; do
+    command -v "${c%%:*}" >/dev/null 2>&1 ||
+        { echo "SKIP: the manual page test needs ${c%%:*} (Debian package ${c#*:})"; exit 77; }
+done
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 status=0
+# A line of man's output where a blank follows 、 or 。 before more text.
+blank_after='(、|。) +[^ ]'
 
 # The screen of the example: the program's output with each entry typed
 # after its prompt and the Enter that ends it; blanks at a line's end, which
@@ -56,8 +62,19 @@ for page; do
                     print "== " w " columns: a line breaks between a number and its particle:"
                     print prev; print; bad = 1 }
                 { prev = $0 } END { exit bad }' || { status=1; break; }
+            LC_ALL=C.UTF-8 MANWIDTH=$width man -l "$page" 2>/dev/null |
+                LC_ALL=C grep -E "$blank_after" > "$work/blank" &&
+                { echo "== $width columns: a blank after 、 or 。:"; cat "$work/blank"; status=1; break; }
             width=$((width + 1))
-        done ;;
+        done
+        # The HTML's text outside <pre>, its lines joined, the characters
+        # that mandoc writes as &#xHHHH; as they are: a mark, any inline tags
+        # that close, white space, then text or an inline tag that opens.
+        mandoc -T html "$page" | awk '/<pre/ { pre = 1 } !pre { print } /<\/pre>/ { pre = 0 }' |
+            tr '\n' ' ' | perl -CS -pe 's/&#x([0-9A-F]+);/chr(hex($1))/ge' |
+            LC_ALL=C.UTF-8 grep -oE ".{0,20}(、|。)(</(b|i|a|span)>)*[[:space:]]+(<(b|i|a|span)[ >]|[^<[:space:]]).{0,20}" \
+            > "$work/blank" &&
+            { echo "== mandoc -T html $page: a blank after 、 or 。:"; cat "$work/blank"; status=1; } ;;
     esac
     case $page in *.gz) continue ;; esac
     sed -n '/^\.EX$/,/^\.EE$/p' "$page" | sed -n '2,/^\.EE$/p' | sed '$d' |

@@ -1,14 +1,19 @@
 #!/bin/sh
 # Makes the package of a build with cpack, unpacks it into a scratch folder
-# and checks what a user gets.  A .deb: its control fields, Depends on the C
-# library's package, the program run from there through one typed cycle,
-# the two manual pages and the copyright file, then lintian --pedantic,
-# which must report no error, no warning and no override (the package holds
-# none).  The Windows zip: one folder biascalc-VERSION-win64 with the
-# program, README.txt and LICENSE.txt as Notepad reads them (CRLF line ends;
-# README.txt in UTF-8 with a byte order mark, Japanese and English) and the
-# two manual pages in HTML; the program's version resource, read back as
-# Explorer reads it; the program run from the folder.
+# and checks what a user gets.  A .deb: its control fields; Depends, each
+# package with its version, the C library's no newer than the newest
+# version node of it that the program needs; the program run from there
+# through one typed cycle; the two manual pages, headed with the version;
+# Debian's copyright file and changelog in place of LICENSE; then lintian
+# --pedantic, which must report no error, no warning, no override (the
+# package holds none) and, at the level info, no missing hardening.  The
+# Windows zip: the same bytes made in two time zones; one folder
+# biascalc-VERSION-win64 with the program, README.txt, LICENSE.txt and
+# NOTICES.txt (the notices of the libraries linked into the program) as
+# Notepad reads them (CRLF line ends; README.txt in UTF-8 with a byte order
+# mark, Japanese and English) and the two manual pages in HTML; the
+# program's version resource, read back as Explorer reads it; the program
+# run from the folder.
 #
 # usage: tests/package.sh BUILD_DIR VERSION DEB_ARCH
 #        tests/package.sh BUILD_DIR VERSION zip VERSION_INFO_EXE
@@ -20,7 +25,8 @@ trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 fail() { echo "$*"; exit 1; }
 need() {  # need COMMAND PACKAGE
-    command -v "$1" >/dev/null 2>&1 || fail "the package test needs $1 (Debian package $2)"
+    command -v "$1" >/dev/null 2>&1 ||
+        { echo "SKIP: the package test needs $1 (Debian package $2)"; exit 77; }
 }
 cycle() {  # cycle PROGRAM: one typed cycle; it must find Vc = 6.30
     # Its output is read up to 64 KB (it is under 1 KB): a build that writes
@@ -42,15 +48,21 @@ crlf() {  # crlf FILE: every line ends in CR LF, the last one too
 if [ "$kind" = zip ]; then
     version_info=$4
     need iconv libc-bin
-    (cd "$build" && cpack -G ZIP -B "$work/out" > "$work/cpack.log" 2>&1) ||
-        { cat "$work/cpack.log"; fail "cpack -G ZIP failed"; }
-    zip=$work/out/biascalc-$version-win64.zip
-    [ -f "$zip" ] || { ls "$work/out"; fail "no biascalc-$version-win64.zip"; }
+    # A zip holds its times as local times: made in two time zones, the
+    # same bytes.
+    for tz in UTC Asia/Tokyo; do
+        (cd "$build" && TZ=$tz cpack -G ZIP -B "$work/out-${tz%%/*}" > "$work/cpack.log" 2>&1) ||
+            { cat "$work/cpack.log"; fail "cpack -G ZIP failed"; }
+    done
+    zip=$work/out-UTC/biascalc-$version-win64.zip
+    [ -f "$zip" ] || { ls "$work/out-UTC"; fail "no biascalc-$version-win64.zip"; }
+    cmp "$zip" "$work/out-Asia/biascalc-$version-win64.zip" ||
+        fail "the zip made in the time zone Asia/Tokyo differs from the one made in UTC"
     mkdir "$work/root"
     (cd "$work/root" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
     dir=biascalc-$version-win64
     got=$(cd "$work/root" && find . | sort | tr '\n' ' ')
-    want=". ./$dir ./$dir/LICENSE.txt ./$dir/README.txt ./$dir/biascalc-ja.html ./$dir/biascalc.exe ./$dir/biascalc.html "
+    want=". ./$dir ./$dir/LICENSE.txt ./$dir/NOTICES.txt ./$dir/README.txt ./$dir/biascalc-ja.html ./$dir/biascalc.exe ./$dir/biascalc.html "
     [ "$got" = "$want" ] || fail "the zip holds $got, not $want"
     root=$work/root/$dir
 
@@ -64,12 +76,19 @@ if [ "$kind" = zip ]; then
     done
     crlf "$root/LICENSE.txt" || fail "LICENSE.txt has line ends other than CR LF"
     grep -q '^MIT License' "$root/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+    # The libraries that the program holds: the runtime and its threads
+    # (mingw-w64, its conversions from gdtoa), GCC's C++ library.
+    crlf "$root/NOTICES.txt" || fail "NOTICES.txt has line ends other than CR LF"
+    for text in "the mingw-w64 project" winpthreads "Lucent Technologies" "David M. Gay" \
+                libstdc++ "Runtime Library Exception"; do
+        grep -qF -- "$text" "$root/NOTICES.txt" || fail "NOTICES.txt does not name $text"
+    done
     for page in biascalc.html:en biascalc-ja.html:ja; do
         f=$root/${page%%:*} lang=${page#*:}
         grep -qF "<html lang=\"$lang\">" "$f" && grep -qF '<meta charset="utf-8"/>' "$f" ||
             fail "${page%%:*} does not say its language ($lang) and charset"
         sed 's/<[^>]*>//g; s/&#x2212;/-/g' "$f" | tr -s ' \n' '  ' > "$work/text"
-        for text in 'BIASCALC(1)' Velmorandiskarthen 'Rb (Vcc - Vc) = Hfe Rc (Vc - Vbe)'; do
+        for text in 'BIASCALC(1)' Velmorandiskarthen 'Rb (Vcc - Vc) = Hfe Rc (Vc - Vbe)' "biascalc $version"; do
             grep -qF -- "$text" "$work/text" || fail "${page%%:*} does not show $text"
         done
     done
@@ -89,8 +108,10 @@ if [ "$kind" = zip ]; then
 fi
 
 need dpkg-deb dpkg
+need dpkg-buildflags dpkg-dev
 need lintian lintian
 need man man-db
+need readelf binutils
 arch=$kind
 (cd "$build" && cpack -G DEB -B "$work/out" > "$work/cpack.log" 2>&1) ||
     { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
@@ -106,18 +127,36 @@ for f in Maintainer Description; do
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends" | grep -q '^libc6 (>= [0-9.]*)' || fail "Depends is '$depends', not on libc6 first"
+echo "$depends" | tr ',' '\n' | grep -v '^ *[a-z0-9.+-]* (>= [0-9.]*)$' &&
+    fail "Depends is '$depends': a package without its version"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+# The C library's version: at most that of the newest GLIBC_ node the
+# program needs (the libc6 that brought it has every one before it).
+libc=$(echo "$depends" | sed -n 's/^libc6 (>= \([0-9.]*\)).*/\1/p')
+node=$(readelf -V --wide "$root/usr/bin/biascalc" | sed -n 's/.*Name: GLIBC_\([0-9.]*\) .*/\1/p' |
+       sort -t . -k 1,1n -k 2,2n -k 3,3n | tail -n 1)
+[ -n "$node" ] || fail "the program needs no GLIBC_ version node"
+dpkg --compare-versions "$libc" le "$node" ||
+    fail "Depends asks for libc6 $libc, though the program needs GLIBC_$node at most"
 [ ! -e "$root/usr/share/lintian" ] || fail "the package holds a lintian override"
 cycle "$root/usr/bin/biascalc"
 for page in share/man/man1/biascalc.1.gz share/man/ja/man1/biascalc.1.gz; do
     [ -f "$root/usr/$page" ] || fail "no /usr/$page"
     LC_ALL=C.UTF-8 man --warnings=w -l "$root/usr/$page" 2>&1 >/dev/null | grep . && fail "/usr/$page renders with warnings"
-    LC_ALL=C.UTF-8 man -l "$root/usr/$page" | grep -q 'Rb (Vcc - Vc) = Hfe Rc (Vc - Vbe)' ||
-        fail "/usr/$page does not render the relation"
+    LC_ALL=C.UTF-8 man -l "$root/usr/$page" > "$work/page"
+    grep -q 'Rb (Vcc - Vc) = Hfe Rc (Vc - Vbe)' "$work/page" || fail "/usr/$page does not render the relation"
+    tail -n 1 "$work/page" | grep -q "^biascalc $version " || fail "/usr/$page is not headed with biascalc $version"
 done
-grep -q '^License: Expat' "$root/usr/share/doc/biascalc/copyright" || fail "no copyright file"
+# Debian's documents beside the README and NEWS; LICENSE is in copyright.
+doc=$root/usr/share/doc/biascalc
+got=$(cd "$doc" && ls | tr '\n' ' ')
+[ "$got" = "NEWS README.md changelog.gz copyright " ] || fail "/usr/share/doc/biascalc holds $got"
+grep -q '^License: Expat' "$doc/copyright" || fail "no copyright file"
+gzip -dc "$doc/changelog.gz" > "$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
+    fail "the changelog is not that of $version"
 
 # Every tag, overrides included: an error, a warning or an override fails.
 lintian --pedantic --display-info --show-overrides --fail-on error,warning "$deb" > "$work/lintian" 2>&1
@@ -125,4 +164,5 @@ rc=$?
 grep -v 'running with root privileges' "$work/lintian"
 [ $rc -eq 0 ] || fail "lintian reports an error or a warning (status $rc)"
 grep -q '^O: ' "$work/lintian" && fail "lintian reports an override"
-echo "$(basename "$deb") (Depends: $depends): unpacked and run; lintian --pedantic: no error, warning or override"
+grep -q ' hardening-' "$work/lintian" && fail "lintian reports hardening that the program was not built with"
+echo "$(basename "$deb") (Depends: $depends): unpacked and run; lintian --pedantic: no error, warning, override or hardening tag"

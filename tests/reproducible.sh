@@ -1,40 +1,55 @@
 #!/bin/sh
-# Two builds of one commit must give the same .deb, byte for byte.  Each is
-# a clone of the commit (with the working tree's changes to its files), at
-# its own path, configured, built (the program and its documents) and
-# packaged, with SOURCE_DATE_EPOCH unset.  The second differs in all that
-# must not leak: a longer and deeper path, its files' times a quarter of a
-# century back, another umask, time zone and locale.  Every time in the
-# .deb must be the commit's, not the clock's, and the program must name
+# Two builds of one commit must give the same .deb, byte for byte.  The
+# first is of a clone of the commit (with the working tree's changes to its
+# files), the second of the tarball that `git archive` makes of it (of the
+# clone, its changes committed with the commit's date): each at its own
+# path, configured, built (the program and its documents) and packaged,
+# with SOURCE_DATE_EPOCH unset.  The second differs in all that must not
+# leak: no git checkout, a longer and deeper path, its files' times a
+# quarter of a century back, another umask, time zone and locale.  Every
+# time in the .deb must be the commit's, not the clock's, and so must the
+# date of the manual pages and of the changelog; the program must name
 # neither build path.  On a difference, where it lies.
 #
 # usage: tests/reproducible.sh SOURCE_DIR VERSION DEB_ARCH
-# Exit status 77 (skipped) outside a git checkout.
 set -u
 src=$1 version=$2 arch=$3
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
 fail() { echo "$*"; exit 1; }
-for c in git:git cpack:cmake dpkg-deb:dpkg ar:binutils strings:binutils; do
+for c in git:git cpack:cmake dpkg-deb:dpkg dpkg-parsechangelog:dpkg-dev ar:binutils strings:binutils; do
     command -v "${c%%:*}" >/dev/null 2>&1 ||
-        fail "the reproducibility test needs ${c%%:*} (Debian package ${c#*:})"
+        { echo "SKIP: the reproducibility test needs ${c%%:*} (Debian package ${c#*:})"; exit 77; }
 done
-git -C "$src" rev-parse --verify -q HEAD >/dev/null ||
-    { echo "not a git checkout: no commit to build twice"; exit 77; }
+# The sources' own checkout, not one around a tarball unpacked in it.
+top=$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)
+[ -n "$top" ] && [ "$top" = "$(cd "$src" && pwd -P)" ] && git -C "$src" rev-parse --verify -q HEAD >/dev/null ||
+    { echo "SKIP: the reproducibility test needs a git checkout of the sources (git clone), not a tarball"; exit 77; }
 commit_date=$(git -C "$src" log -1 --format=%ct)
+first=$work/a/biascalc
 
-build() {  # build DIR: the clone in DIR/biascalc, its .deb in DIR/out
+build() {  # build DIR clone|archive: the sources in DIR/biascalc, the .deb in DIR/out
     dir=$1 tree=$1/biascalc
-    mkdir -p "$dir"
-    { git clone -q "$src" "$tree" && git -C "$tree" fetch -q "$src" HEAD &&
-      git -C "$tree" checkout -q --detach FETCH_HEAD; } > "$dir/log" 2>&1 ||
-        { cat "$dir/log"; fail "cannot clone $src"; }
-    git -C "$src" diff --binary HEAD > "$dir/changes"
-    if [ -s "$dir/changes" ]; then
-        git -C "$tree" apply "$dir/changes" || fail "cannot apply the working tree's changes"
+    mkdir -p "$tree"
+    if [ "$2" = clone ]; then
+        { git clone -q "$src" "$tree" && git -C "$tree" fetch -q "$src" HEAD &&
+          git -C "$tree" checkout -q --detach FETCH_HEAD; } > "$dir/log" 2>&1 ||
+            { cat "$dir/log"; fail "cannot clone $src"; }
+        git -C "$src" diff --binary HEAD > "$dir/changes"
+        if [ -s "$dir/changes" ]; then
+            git -C "$tree" apply "$dir/changes" || fail "cannot apply the working tree's changes"
+        fi
+        (cd "$src" && git ls-files -z --others --exclude-standard | tar --null -T - -cf -) |
+            tar -C "$tree" -xf - || fail "cannot copy the working tree's new files"
+    else
+        { git -C "$first" add -A &&
+          { git -C "$first" diff --cached --quiet ||
+            GIT_COMMITTER_DATE="$commit_date +0000" git -C "$first" -c user.name=biascalc \
+                -c user.email=biascalc@example.org commit -q -m "the working tree's changes"; } &&
+          git -C "$first" archive HEAD | tar -C "$tree" -xf -; } > "$dir/log" 2>&1 ||
+            { cat "$dir/log"; fail "cannot make a tarball of $first"; }
     fi
-    (cd "$src" && git ls-files -z --others --exclude-standard | tar --null -T - -cf -) |
-        tar -C "$tree" -xf - || fail "cannot copy the working tree's new files"
     [ -z "${OLD_FILES:-}" ] || find "$tree" -exec touch -h -d @946684800 {} +
     { cmake -S "$tree" -B "$tree/build" -DBUILD_TESTING=OFF &&
       cmake --build "$tree/build" -j 4 &&
@@ -44,9 +59,9 @@ build() {  # build DIR: the clone in DIR/biascalc, its .deb in DIR/out
         { ls "$dir/out"; fail "no biascalc_${version}_$arch.deb from $tree"; }
 }
 
-(umask 022; unset SOURCE_DATE_EPOCH; TZ=UTC LC_ALL=C build "$work/a") || exit 1
+(umask 022; unset SOURCE_DATE_EPOCH; TZ=UTC LC_ALL=C build "$work/a" clone) || exit 1
 (umask 077; unset SOURCE_DATE_EPOCH; TZ=Asia/Tokyo LC_ALL=C.UTF-8 OLD_FILES=1 \
-    build "$work/second/build/of/the/same/commit") || exit 1
+    build "$work/second/build/of/the/same/commit" archive) || exit 1
 a=$work/a/out/biascalc_${version}_$arch.deb
 b=$work/second/build/of/the/same/commit/out/biascalc_${version}_$arch.deb
 
@@ -77,11 +92,22 @@ for part in --ctrl-tarfile --fsys-tarfile; do
         print "dated " $4 " " $5 ", not " when ": " $6; bad = 1 } END { exit bad }' || status=1
 done
 
+# The manual pages' header and the changelog: the version, and the
+# commit's date.
+th_date=$(date -d "@$commit_date" '+%Y-%m-%d')
+changelog_date=$(date -d "@$commit_date" -R)
 for deb in "$a" "$b"; do
     rm -rf "$work/root" && mkdir "$work/root" && dpkg-deb -x "$deb" "$work/root"
     if strings -a "$work/root/usr/bin/biascalc" | grep -F "$work"; then
         echo "the program of $deb names its build path"; status=1
     fi
+    for page in man1/biascalc.1.gz ja/man1/biascalc.1.gz; do
+        gzip -dc "$work/root/usr/share/man/$page" | grep -q "^\.TH BIASCALC 1 $th_date \"biascalc $version\" " ||
+            { echo "$page of $deb is not headed with $th_date and biascalc $version"; status=1; }
+    done
+    gzip -dc "$work/root/usr/share/doc/biascalc/changelog.gz" > "$work/changelog"
+    [ "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" = "$changelog_date" ] ||
+        { echo "the changelog of $deb is not dated $changelog_date"; status=1; }
 done
 [ $status -eq 0 ] && echo "two builds, one .deb ($(sha256sum < "$a" | cut -c1-16)...), dated $tar_when UTC"
 exit $status
