@@ -42,7 +42,9 @@ blocks=$(( ($(wc -c < "$tmp/want") * 4 + 65536) / 512 ))
 run="env $env ${RUN:-} $(q "$bin") < $(q "$case.in") > $(q "$tmp/got")"
 if [ -n "${CONSOLE:-}" ]; then
     command -v script >/dev/null 2>&1 ||
-        { echo "the console case needs script (Debian package bsdutils)"; exit 1; }
+        { echo "SKIP: the console case needs script (Debian package bsdutils)"; exit 77; }
+    script -qec true /dev/null < /dev/null > /dev/null 2>&1 ||
+        { echo "SKIP: the console case needs a pseudo-terminal, which this machine does not give"; exit 77; }
     (ulimit -f $blocks && script -qec "$run" /dev/null < /dev/null > "$tmp/err")
 else
     (ulimit -f $blocks && sh -c "$run 2> $(q "$tmp/err")")
