@@ -8,6 +8,11 @@
 # lacks their tools.  And a golden case added to the sources is a test at
 # the next build, with no configuring by hand.
 #
+# The copy is where others' checkouts may be: under a folder that only its
+# owner can enter, in a path with a blank and Japanese, made and built
+# under umask 077; there the program is built and its goldens, locale and
+# set-up tests run.
+#
 # usage: tests/missing_tools.sh SOURCE_DIR BUILD_DIR
 set -u
 src=$1 build=$2
@@ -17,16 +22,18 @@ trap 'exit 1' HUP INT TERM
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-mkdir "$work/src"
+umask 077
+mkdir -p "$work/a b/日本語/src" && chmod 700 "$work/a b" || exit 1
+copy="$work/a b/日本語"
 for f in "$src"/* "$src"/.[!.]*; do
-    case ${f##*/} in build*|.git|'.[!.]*') ;; *) cp -R "$f" "$work/src/" ;; esac
+    case ${f##*/} in build*|.git|'.[!.]*') ;; *) cp -R "$f" "$copy/src/" ;; esac
 done
-# configure NO_SKIP: the copy, in $work/build, with this build's compiler
+# configure NO_SKIP: the copy, in its build folder, with this build's compiler
 # and no other program found (clang++ comes out NOTFOUND, as on a machine
 # without it).
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 configure() {
-    if ! cmake -S "$work/src" -B "$work/build" -G "Unix Makefiles" -DBIASCALC_NO_SKIP="$1" \
+    if ! cmake -S "$copy/src" -B "$copy/build" -G "Unix Makefiles" -DBIASCALC_NO_SKIP="$1" \
             -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_MAKE_PROGRAM="$(command -v make)" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
             -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF \
             > "$work/configure.log" 2>&1; then
@@ -41,7 +48,7 @@ names() {  # names DIR: the tests of DIR that need clang++
     ctest --test-dir "$1" -N | sed -n 's/^ *Test *#[0-9]*: //p' | grep _Clang | sort
 }
 names "$build" > "$work/want"
-names "$work/build" > "$work/got"
+names "$copy/build" > "$work/got"
 [ -s "$work/want" ] || fail "$build has no tests that need clang++"
 cmp -s "$work/want" "$work/got" || { fail "without clang++ the tests differ:"; diff "$work/want" "$work/got"; }
 
@@ -49,7 +56,7 @@ cmp -s "$work/want" "$work/got" || { fail "without clang++ the tests differ:"; d
 # its one line naming a package.
 expect() {
     for t in googletest_missing $(cat "$work/got"); do
-        ctest --test-dir "$work/build" -R "^$t\$" -V > "$work/out" 2>&1
+        ctest --test-dir "$copy/build" -R "^$t\$" -V > "$work/out" 2>&1
         if ! grep -q "Test *#.*: $t .*$1" "$work/out" ||
            ! grep -q 'SKIP: .* needs\{0,1\} .* (Debian packages\{0,1\} [a-z]' "$work/out"; then
             fail "$t is not reported $1 naming a package:"; cat "$work/out"
@@ -61,11 +68,24 @@ configure ON
 expect Failed
 
 # A golden case of the copy's own: found when the build next checks itself.
-printf '12 999 470 4.7 100 0.6\n999\n' > "$work/src/tests/golden/zz_added.in"
-cp "$work/src/tests/golden/plain.out" "$work/src/tests/golden/zz_added.out"
-make -C "$work/build" cmake_check_build_system > "$work/recheck.log" 2>&1 || cat "$work/recheck.log"
-ctest --test-dir "$work/build" -N | grep -q ' golden_utf8_zz_added$' ||
+cp "$copy/src/tests/golden/plain.in" "$copy/src/tests/golden/zz_added.in"
+cp "$copy/src/tests/golden/plain.out" "$copy/src/tests/golden/zz_added.out"
+make -C "$copy/build" cmake_check_build_system > "$work/recheck.log" 2>&1 || cat "$work/recheck.log"
+ctest --test-dir "$copy/build" -N | grep -q ' golden_utf8_zz_added$' ||
     fail "a golden case added to the sources is not a test after the next build"
+
+# The program, its goldens, the locale and the set-up test, in that folder,
+# as BUILD_DIR skips or not.
+if grep -q '^BIASCALC_NO_SKIP:BOOL=ON$' "$build/CMakeCache.txt"; then configure ON; else configure OFF; fi
+if ! cmake --build "$copy/build" --target biascalc -j 4 > "$work/build.log" 2>&1; then
+    cat "$work/build.log"
+    fail "the program does not build in $copy"
+else
+    ctest --test-dir "$copy/build" -R '^(golden_.*|sjis_locale|setup)$' --output-on-failure > "$work/out" 2>&1 ||
+        { fail "in $copy:"; cat "$work/out"; }
+    grep -q 'golden_sjis_plain .*Passed' "$work/out" || grep -q 'golden_sjis_plain .*Skipped' "$work/out" ||
+        { fail "the goldens did not run in $copy"; cat "$work/out"; }
+fi
 
 # The scripts and programs of BUILD_DIR with a PATH of the few commands
 # they use before they look for their tools: each says SKIP, naming the

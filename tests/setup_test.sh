@@ -18,7 +18,7 @@ work=$(mktemp -d /tmp/biascalc-setup.XXXXXX) || exit 1
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 chmod 755 "$work"
-cp "$src/tools/setup.sh" "$work/setup.sh"
+cp "$src/tools/setup.sh" "$work/setup.sh" && chmod 644 "$work/setup.sh"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
