@@ -45,6 +45,10 @@ if ! (cd "$dir/node" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=
 fi
 
 node "$root/web/tests/term.test.mjs"
+# The scripts as the oldest engines read them: ES2022, identifiers in ASCII;
+# the table of texts made from the calculator's sources.
+SITE="$dir/web" NODE_PATH=/usr/share/nodejs node --test "$root/web/tests/scripts.test.mjs"
+SITE="$dir/web" node --test "$root/web/tests/texts.test.mjs"
 
 # No call through a pointer on the way to a read: the program linked again as
 # the build links it, with its functions' names, and read in text form.

@@ -14,22 +14,23 @@
 //  - The drawing is an image named by its title; the same values are kept
 //    as text in a list beside it for screen readers.  Each cycle reported
 //    is also sent as a "cycle" event on the switch's element (for tests).
-import { CycleReader, QUANTITIES } from './cycle.js';
+import { CycleReader } from './cycle.js';
+import { QUANTITIES } from './texts.js';
 
-const ALL = [...QUANTITIES, 'Ic', 'Ib'];
+const ALL = QUANTITIES.map(q => q.key);
 
-// Symbol, its subscript, the name as the legend and the result lines give
-// it, the unit as the prompts and result lines give it.
+// Symbol, its subscript, the unit; the name is the program's (texts.js).
 const LABELS = {
-  Vcc: ['V', 'CC', '電源電圧', 'V'],
-  Vc: ['V', 'C', 'コレクタ電圧', 'V'],
-  Rb: ['R', 'B', 'ベース抵抗', 'KΩ'],
-  Rc: ['R', 'C', 'コレクタ抵抗', 'KΩ'],
-  Hfe: ['h', 'FE', '電流増幅率', ''],
-  Vbe: ['V', 'BE', 'ﾍﾞｰｽ･ｴﾐｯﾀ電圧', 'V'],
-  Ic: ['I', 'C', 'コレクタ電流', 'mA'],
-  Ib: ['I', 'B', 'ベース電流', 'μA'],
+  Vcc: ['V', 'CC', 'V'],
+  Vc: ['V', 'C', 'V'],
+  Rb: ['R', 'B', 'KΩ'],
+  Rc: ['R', 'C', 'KΩ'],
+  Hfe: ['h', 'FE', ''],
+  Vbe: ['V', 'BE', 'V'],
+  Ic: ['I', 'C', 'mA'],
+  Ib: ['I', 'B', 'μA'],
 };
+const NAMES = Object.fromEntries(QUANTITIES.map(q => [q.key, q.name]));
 
 // Where each label stands: x, y of its symbol's baseline, the anchor, and the
 // width its value may take before it is narrowed to fit.
@@ -108,7 +109,7 @@ export class CircuitView {
     const svg = box.querySelector('svg'), list = box.querySelector('ul');
     this.labels = {};
     for (const q of ALL) {
-      const [x, y, anchor, width] = PLACES[q], [sym, sub, name] = LABELS[q];
+      const [x, y, anchor, width] = PLACES[q], [sym, sub] = LABELS[q];
       const g = svgEl('g', { class: 'label', 'data-q': q }, svg);
       const tip = svgEl('title', {}, g);
       const symbol = svgEl('text', { x, y, 'text-anchor': anchor, class: 'symbol' }, g);
@@ -152,8 +153,8 @@ export class CircuitView {
     const c = this.cycle;
     for (const q of ALL) {
       const { g, tip, pill, value, width, item } = this.labels[q];
-      const [sym, sub, name, unit] = LABELS[q];
-      const v = c === null ? null : c.values[q];
+      const [sym, sub, unit] = LABELS[q], name = NAMES[q];
+      const v = c === null ? null : c.values[q] ?? null;  // a quantity not read stays named
       const shown = v === null ? name : (v.text.length > LONGEST ? v.text.slice(0, LONGEST - 1) + '…' : v.text)
         + (unit ? ' ' + unit : '');
       value.textContent = shown;

@@ -7,37 +7,30 @@
 //  - wrote(bytes) and read(bytes) take the two streams; a write may end
 //    anywhere, even inside a character or a text.
 //  - oncycle(cycle) is called once per cycle, when its base current line is
-//    printed, with cycle.values: for each of QUANTITIES { text, solved },
-//    text the accepted entry as typed (a refused one never shows) or, when
-//    solved, the digits printed (resistors in kilo-ohms, as printed); Ic and
-//    Ib as { text, solved: true }; and cycle.number, 1 for the first.
+//    printed, with cycle.values: for each quantity of QUANTITIES (texts.js)
+//    { text, solved }, text the accepted entry as typed (a refused one never
+//    shows) or, when solved, the digits printed (resistors in kilo-ohms, as
+//    printed); Ic and Ib as { text, solved: true }; and cycle.number, 1 for
+//    the first.
 //  - Which part of a line answered which prompt follows the scanner: white
 //    space (line ends too) skipped, a sign, digits, one point, an exponent
 //    only when a digit follows the e or E and its sign, INF or NAN only
 //    directly after a sign; where no digit comes the rest of the line is
 //    dropped.  A conversion is taken as ended once anything is written
 //    after its prompt, and its bytes had all been read by then.
-export const QUANTITIES = ['Vcc', 'Vc', 'Rb', 'Rc', 'Hfe', 'Vbe'];
+import { QUANTITIES, BANNER, REFUSED, MENU } from './texts.js';
 
-// The dialogue's texts, as decoded, without their line ends.
-const PROMPTS = new Map([
-  ['　　 電源電圧      (V)？ ', 'Vcc'],
-  ['     コレクタ電圧  (V)？ ', 'Vc'],
-  ['     ベース抵抗  (KΩ)？ ', 'Rb'],
-  ['     コレクタ抵抗(KΩ)？ ', 'Rc'],
-  ['     電流増幅率       ？ ', 'Hfe'],
-  ['     ﾍﾞｰｽ･ｴﾐｯﾀ電圧 (V)？ ', 'Vbe'],
-]);
-const BANNER = '                ******   Velmorandiskarthen   *****';
-const REFUSED = '      入力値が不適です。';
-const MENU = '        選択してください。';
+// The texts as decoded, without their line ends.
+const line = s => s.replace(/^\n+|\n+$/g, '');
+const PROMPTS = new Map(QUANTITIES.filter(q => q.prompt !== null).map(q => [q.prompt, q.key]));
 const NUMBER = '([-+]?[0-9]+\\.[0-9]+|[-+]INF|[-+]NAN)';
-const SOLVED = new RegExp('^     (電源電圧|コレクタ電圧|ベース抵抗|コレクタ抵抗|電流増幅率|ﾍﾞｰｽ･ｴﾐｯﾀ電圧)は +'
-  + NUMBER + '(?:Ｖ|KΩ)? $');
-const SOLVED_NAMES = { 電源電圧: 'Vcc', コレクタ電圧: 'Vc', ベース抵抗: 'Rb', コレクタ抵抗: 'Rc', 電流増幅率: 'Hfe',
-  ﾍﾞｰｽ･ｴﾐｯﾀ電圧: 'Vbe' };
-const IC = new RegExp('^     コレクタ電流は  ' + NUMBER + 'ｍＡ　$');
-const IB = new RegExp('^     ベース電流は　  ' + NUMBER + 'μＡ　$');
+const [BANNER_LINE, REFUSED_LINE, MENU_LINE] = [BANNER, REFUSED, MENU].map(line);
+const RESULTS = QUANTITIES.map(q => ({
+  key: q.key,
+  pattern: new RegExp('^' + line(q.result).split('%.2f').map(s => s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'))
+    .join(NUMBER) + '$'),
+}));
+const LAST = QUANTITIES[QUANTITIES.length - 1].key;  // the base current: its line ends a cycle
 
 const isSpace = c => c === 0x20 || (c >= 0x09 && c <= 0x0d);
 const isDigit = c => c >= 0x30 && c <= 0x39;
@@ -103,12 +96,17 @@ export class CycleReader {
 
   wrote(bytes) {
     this.text += this.decoder.decode(bytes, { stream: true });
-    // A piece ends at a line end, or after a prompt's question mark and blank.
+    // A piece ends at a line end, or after a prompt.
     for (;;) {
-      const nl = this.text.indexOf('\n'), q = this.text.indexOf('？ ');
-      if (nl < 0 && q < 0)
+      const nl = this.text.indexOf('\n'), row = nl < 0 ? this.text : this.text.slice(0, nl);
+      let end = nl;
+      for (const p of PROMPTS.keys()) {
+        const at = row.indexOf(p);
+        if (at >= 0 && (end < 0 || at + p.length < end))
+          end = at + p.length;
+      }
+      if (end < 0)
         break;
-      const end = q >= 0 && (nl < 0 || q < nl) ? q + 2 : nl;
       const piece = this.text.slice(0, end).replace(/\x1b/g, '');
       this.text = this.text.slice(end === nl ? end + 1 : end);
       this.piece(piece);
@@ -117,23 +115,24 @@ export class CycleReader {
 
   piece(s) {
     if (this.pending !== null)
-      this.ended(s === REFUSED);
+      this.ended(s === REFUSED_LINE);
     if (PROMPTS.has(s)) {
       this.pending = PROMPTS.get(s);
-    } else if (s === MENU) {
+    } else if (s === MENU_LINE) {
       this.pending = 'sel';
-    } else if (s === BANNER) {
+    } else if (s === BANNER_LINE) {
       this.values = {};
     } else {
-      let m;
-      if ((m = SOLVED.exec(s)))
-        this.values[SOLVED_NAMES[m[1]]] = { text: m[2], solved: true };
-      else if ((m = IC.exec(s)))
-        this.values.Ic = { text: m[1], solved: true };
-      else if ((m = IB.exec(s))) {
-        this.values.Ib = { text: m[1], solved: true };
-        this.oncycle({ number: ++this.number, values: this.values });
-        this.values = {};
+      for (const { key, pattern } of RESULTS) {
+        const m = pattern.exec(s);
+        if (m === null)
+          continue;
+        this.values[key] = { text: m[1], solved: true };
+        if (key === LAST) {
+          this.oncycle({ number: ++this.number, values: this.values });
+          this.values = {};
+        }
+        break;
       }
     }
   }

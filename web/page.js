@@ -21,7 +21,9 @@
 //  - #said, which only screen readers see, gets the program's output write
 //    by write and each line entered, as text; the grid is never announced.
 //  - A program that cannot be loaded is told of in the window (#failed),
-//    in Japanese and English; the button tries again.
+//    in Japanese and English; the button tries again.  So is a run that
+//    stopped on a fault (#crashed): the program's abort, or an error of the
+//    page's own scripts; it is never shown as the inactive stage.
 //  - The site is kept for offline use by its service worker (sw.js).
 //  - With "#record" in the address, every byte the program writes is also
 //    kept in window.recorded (for tests).
@@ -61,6 +63,12 @@ function rowHtml(cells) {
   return h;
 }
 
+// A run's states: RUNNING from its start (the program loaded, then its
+// dialogue); ENDED once the dialogue has ended (the inactive stage); FAILED
+// when the program could not be loaded or the run stopped on a fault (told
+// in the window); LEFT once a new run has the window, after which nothing
+// it does is shown.  Keys reach a RUNNING run only.
+const RUNNING = 'running', ENDED = 'ended', FAILED = 'failed', LEFT = 'left';
 let run = null;
 let frame = 0;
 let composing = '';
@@ -144,13 +152,28 @@ function reason(e) {
     'it did not come through the network; once connected, press 再実行.'];
 }
 
-function failed(me, [ja, en]) {
-  me.active = false;
-  $('why-ja').textContent = ja;
-  $('why-en').textContent = en;
-  $('failed').hidden = false;
+// A fault that stopped a run, in both languages: the program's abort (a
+// RuntimeError of its wasm) or an error of the page's scripts.
+function fault(e) {
+  const what = String(e instanceof Error ? e.message : e).replace(/\. Build with .*/, '');  // the loader's hint
+  if (e instanceof WebAssembly.RuntimeError)
+    return [`プログラムが中断しました（${what}）。`, `the program aborted (${what}).`];
+  return [`ページのスクリプトでエラーが起きました（${what}）。`, `the page's script failed (${what}).`];
+}
+
+// Tells why the run failed in the box given: #failed, a load; #crashed, a
+// fault.
+function failed(me, [ja, en], box = 'failed') {
+  if (me.state !== RUNNING)
+    return;
+  me.state = FAILED;
+  const [jaEl, enEl] = box === 'failed' ? ['why-ja', 'why-en'] : ['crash-ja', 'crash-en'];
+  $(jaEl).textContent = ja;
+  $(enEl).textContent = en;
+  $(box).hidden = false;
   win.classList.add('failed');
 }
+const crashed = (me, e) => failed(me, fault(e), 'crashed');
 
 // The program is compiled once; each run is a fresh instance of it.
 let compiled = null;
@@ -174,22 +197,20 @@ function keepOffline() {
 }
 
 function end(me) {
-  if (!me.active)
+  if (me.state !== RUNNING)
     return;
-  me.active = false;
-  if (run === me) {
-    win.classList.add('inactive');
-    setTitle('(Inactive ' + title + ')');
-    say($('title').textContent);
-  }
+  me.state = ENDED;
+  win.classList.add('inactive');
+  setTitle('(Inactive ' + title + ')');
+  say($('title').textContent);
 }
 
 function start() {
   if (run !== null)
-    end(run);
+    run.state = LEFT;
   const screen = new Screen();
   const input = new LineInput(screen);
-  const me = { screen, input, active: true };
+  const me = { screen, input, state: RUNNING };
   const output = new TextDecoder('shift_jis'), lines = new TextDecoder('shift_jis');
   run = me;
   if (record)
@@ -199,7 +220,7 @@ function start() {
     setTimeout(() => win.classList.remove('bell'), 100);
   };
   win.classList.remove('inactive', 'failed');
-  $('failed').hidden = true;
+  $('failed').hidden = $('crashed').hidden = true;
   said.replaceChildren();
   setTitle(title);
   screen.dirty.fill(true);
@@ -224,7 +245,7 @@ function start() {
       return input.wait();
     },
     write(bytes) {
-      if (!me.active)
+      if (me.state !== RUNNING)
         return;
       if (record)
         for (const b of bytes)
@@ -232,8 +253,7 @@ function start() {
       screen.write(bytes);
       say(output.decode(bytes, { stream: true }));
       circuit.wrote(bytes);  // circuit drawing
-      if (run === me)
-        schedule();
+      schedule();
     },
     wouldWait: () => true,  // a line's echo must follow the output before it
   };
@@ -242,24 +262,30 @@ function start() {
     compiled.then(m => WebAssembly.instantiate(m, imports).then(i => done(i, m)))
       .catch(e => {
         compiled = null;  // the button tries again
-        if (run === me)
-          failed(me, reason(e));
+        failed(me, reason(e));
       });
     return {};
   };
   // Main is an async call, so that its return, after reads that waited,
   // still runs the exit handlers (the console's last flush) through exit().
-  const quit = () => end(me);
-  createBiascalc({ conio, instantiateWasm, onExit: quit, quit })
+  // The loader ends every run through quit: with its exit status (an
+  // ExitStatus) after exit(), with the error where something failed.
+  const quit = (status, why) => why && why.name === 'ExitStatus' ? end(me) : crashed(me, why);
+  createBiascalc({ conio, instantiateWasm, onExit: () => end(me), quit })
     .then(m => m.ccall('main', 'number', [], [], { async: true })
       .then(status => m._exit(status)))
-    .catch(quit);
+    .catch(e => crashed(me, e));
 }
+
+// An error that no part of the page caught (in a frame's drawing, say) has
+// stopped part of it: the run is told to have failed.
+addEventListener('error', e => run !== null && crashed(run, e.error ?? e.message));
+addEventListener('unhandledrejection', e => run !== null && crashed(run, e.reason));
 
 // The line input of the running program, if any; its echo is drawn in the
 // next frame.
 function typing() {
-  if (run === null || !run.active)
+  if (run === null || run.state !== RUNNING)
     return null;
   schedule();
   return run.input;

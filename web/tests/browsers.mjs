@@ -11,9 +11,16 @@ export const chromiumArgs = ['--disable-background-networking', '--disable-compo
   '--disable-sync', '--no-first-run', '--disable-gpu',
   ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])];
 
+// Firefox's window is sized when it starts (its view a toolbar less high),
+// and its pages are left that size: puppeteer's setViewport sends
+// emulation.setScreenOrientationOverride too, which Firefox ESR 140 does
+// not know.
+const FIREFOX_SIZE = { width: 1280, height: 800 };
+
 export function launch(name, nodeModules) {
   const puppeteer = createRequire(resolve(nodeModules) + '/')('puppeteer-core');
   if (name === 'firefox')
-    return puppeteer.launch({ browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr' });
+    return puppeteer.launch({ browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+      defaultViewport: null, args: [`--width=${FIREFOX_SIZE.width}`, `--height=${FIREFOX_SIZE.height}`] });
   return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: chromiumArgs });
 }

@@ -5,13 +5,17 @@
 //   NODE_DIR   where npm ci put puppeteer-core
 //   NATIVE     the native biascalc, LOCALE_DIR the Shift_JIS locale for it
 //   ARTIFACTS  where the screenshots go
-import { test, before, after } from 'node:test';
+import { test as eachTest, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
 import { circuitBatch } from './circuits.mjs';
 import { serve } from './serve.mjs';
 import { launch } from './browsers.mjs';
+import { inactive, prompt, stopAtFirstFailure } from './screen.mjs';
+
+const test = stopAtFirstFailure(eachTest);
 
 const artifacts = process.env.ARTIFACTS;
 mkdirSync(artifacts, { recursive: true });
@@ -30,7 +34,8 @@ after(async () => {
   site?.close();
 });
 
-const ALL = ['Vcc', 'Vc', 'Rb', 'Rc', 'Hfe', 'Vbe', 'Ic', 'Ib'];
+const { QUANTITIES } = await import(pathToFileURL(process.env.SITE + '/texts.js'));
+const ALL = QUANTITIES.map(q => q.key);
 const DESKTOP = { width: 1280, height: 800 };
 const PHONE = { width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 
@@ -45,12 +50,6 @@ async function open(context) {
   return page;
 }
 
-async function prompt(page, text) {
-  await page.waitForFunction(t => {
-    const r = document.getElementById('screen').innerText.split('\n').filter(l => l.trim() !== '');
-    return r.length > 0 && r[r.length - 1].endsWith(t);
-  }, { timeout: 5000 }, text);
-}
 
 // Types lines, each ended with Enter, and waits for the menu after them.
 async function typed(page, ...lines) {
@@ -180,8 +179,7 @@ test('a large batch pasted ahead: cycle by cycle the entries typed and the numbe
       input: text, env: { LOCPATH: process.env.LOCALE_DIR, LC_ALL: 'ja_JP.SJIS' },
     });
     assert.equal(native.status, 0);
-    const names = { 電源電圧: 'Vcc', コレクタ電圧: 'Vc', ベース抵抗: 'Rb', コレクタ抵抗: 'Rc', 電流増幅率: 'Hfe',
-      ﾍﾞｰｽ･ｴﾐｯﾀ電圧: 'Vbe', コレクタ電流: 'Ic', ベース電流: 'Ib' };
+    const names = Object.fromEntries(QUANTITIES.map(q => [q.name, q.key]));
     const printed = new TextDecoder('shift_jis').decode(native.stdout).split('選択してください。').slice(0, -1)
       .map(part => Object.fromEntries([...part.matchAll(/(\S+)は[ 　]+([-+]?[0-9]+\.[0-9]+|[-+]INF|[-+]NAN)/g)]
         .map(m => [names[m[1]], m[2]])));
@@ -199,8 +197,7 @@ test('a large batch pasted ahead: cycle by cycle the entries typed and the numbe
       data.setData('text/plain', t);
       e.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
     }, text);
-    await page.waitForFunction(() => document.getElementById('title').textContent.startsWith('(Inactive'),
-      { timeout: 60000 });
+    await inactive(page, 60000);
     const got = await page.evaluate(names => window.cycles.map(c =>
       names.map(q => c.values[q].text + (c.values[q].solved ? '*' : '')).join(' ')), ALL);
     assert.deepEqual(got, want);
@@ -208,6 +205,27 @@ test('a large batch pasted ahead: cycle by cycle the entries typed and the numbe
     assert.equal(last.join(' '), want[want.length - 1]);
     await context.close();
   });
+
+test('a cycle read only in part: the quantities not read keep their names, and nothing throws', async () => {
+  const context = await newContext(DESKTOP);
+  const page = await open(context);
+  const errors = [];
+  page.on('pageerror', e => errors.push(String(e.message || e)));
+  // A second drawing, given only the base current's line of the program's
+  // output, which ends a cycle that holds nothing else.
+  const drawn = await page.evaluate(async line => {
+    const { CircuitView } = await import('./circuit.js');
+    const { sjisBytes } = await import('./term.js');
+    const view = new CircuitView(document.body.appendChild(document.createElement('div')));
+    view.wrote(Uint8Array.from([...line].flatMap(ch => ch === '\n' ? [0x0a] : sjisBytes(ch))));
+    await new Promise(requestAnimationFrame);
+    await new Promise(requestAnimationFrame);
+    return [...view.box.querySelectorAll('.label .value')].map(e => e.textContent).join(' | ');
+  }, '     ベース電流は　  12.13μＡ　\n');
+  assert.deepEqual(errors, []);
+  assert.match(drawn, /^電源電圧 \| コレクタ電圧 \| .* \| コレクタ電流 \| 12\.13 μA/);
+  await context.close();
+});
 
 test('on a phone: below the window, the width of the screen; the switch remembered', async () => {
   const context = await newContext(PHONE);

@@ -7,9 +7,14 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { CycleReader, QUANTITIES, scan } from '../cycle.js';
+import { pathToFileURL } from 'node:url';
 import { runBatch } from './batch.mjs';
 import { circuitBatch } from './circuits.mjs';
+
+// The reader as the site has it, with the texts made from the program's sources.
+const { CycleReader, scan } = await import(pathToFileURL(process.env.SITE + '/cycle.js'));
+const { QUANTITIES } = await import(pathToFileURL(process.env.SITE + '/texts.js'));
+const KEYS = QUANTITIES.map(q => q.key);
 
 const ascii = s => [...s].map(ch => ch.charCodeAt(0));
 
@@ -37,6 +42,12 @@ const scans = [
   ['1.5\n', '%d', '1', '.5\n'],
   ['-3e2', '%d', '-3', 'e2'],
   ['+INF\n2', '%d', null, '2'],
+  // A batch from a file with CRLF line ends: the carriage return is a blank.
+  ['12\r\n', '%f', '12', '\r\n'],
+  ['\r\n\r\n  4.7\r\n', '%f', '4.7', '\r\n'],
+  ['INF 5\r\n6', '%f', null, '6'],
+  ['\r\r7', '%f', '7', ''],
+  ['1.5\r\n', '%d', '1', '.5\r\n'],
 ];
 
 test('the scanner', () => {
@@ -50,7 +61,7 @@ test('the scanner', () => {
 
 // A cycle in short: the six values in order, a solved one with "*", then
 // Ic and Ib.
-const short = c => [...QUANTITIES, 'Ic', 'Ib'].map(q => c.values[q].text + (c.values[q].solved ? '*' : ''))
+const short = c => KEYS.map(q => c.values[q].text + (c.values[q].solved ? '*' : ''))
   .join(' ');
 
 // Runs the web build on input, the reader tapping its reads and writes;
@@ -89,14 +100,14 @@ test('a run read cycle by cycle', async t => {
     await t.test(what, async () => {
       assert.deepEqual((await cyclesOf(input)).map(short), want);
       assert.deepEqual((await cyclesOf(input, true)).map(short), want, 'written byte by byte');
+      assert.deepEqual((await cyclesOf(input.replace(/\n/g, '\r\n'))).map(short), want, 'with CRLF line ends');
     });
   }
 });
 
 // The numbers that the native program printed, cycle by cycle, each with the
 // name before its "は".
-const NAMES = { 電源電圧: 'Vcc', コレクタ電圧: 'Vc', ベース抵抗: 'Rb', コレクタ抵抗: 'Rc', 電流増幅率: 'Hfe',
-  ﾍﾞｰｽ･ｴﾐｯﾀ電圧: 'Vbe', コレクタ電流: 'Ic', ベース電流: 'Ib' };
+const NAMES = Object.fromEntries(QUANTITIES.map(q => [q.name, q.key]));
 function printed(stdout) {
   const text = new TextDecoder('shift_jis').decode(stdout);
   return text.split('選択してください。').slice(0, -1).map(part =>
@@ -112,7 +123,7 @@ test('a batch of random circuits: the entries typed, the numbers the native prog
   assert.equal(native.status, 0);
   const numbers = printed(native.stdout);
   assert.equal(numbers.length, typed.length);
-  const want = typed.map((entries, i) => [...QUANTITIES, 'Ic', 'Ib'].map((q, k) =>
+  const want = typed.map((entries, i) => KEYS.map((q, k) =>
     q in numbers[i] ? numbers[i][q] + '*' : entries[k]).join(' '));
   assert.ok(want.some(c => c.includes('INF')) && want.some(c => c.includes('NAN')), 'odd circuits among them');
   assert.deepEqual((await cyclesOf(text)).map(short), want);

@@ -5,7 +5,7 @@
 //   NODE_DIR   where npm ci put puppeteer-core
 //   NATIVE     the native biascalc, LOCALE_DIR the Shift_JIS locale for it
 //   ARTIFACTS  where the screenshots go
-import { test, before, after } from 'node:test';
+import { test as eachTest, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
@@ -15,7 +15,10 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { circuits } from './circuits.mjs';
 import { serve } from './serve.mjs';
 import { launch } from './browsers.mjs';
+import { inactive, prompt, rows, stopAtFirstFailure } from './screen.mjs';
 import { render, sizes } from '../icons.mjs';
+
+const test = stopAtFirstFailure(eachTest);
 
 const artifacts = process.env.ARTIFACTS, siteDir = process.env.SITE;
 mkdirSync(artifacts, { recursive: true });
@@ -77,7 +80,10 @@ async function open(browser, { viewport = DESKTOP, url = site.url, hash = '', re
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', e => page.errors.push(String(e.message || e)));
-  await page.setViewport(viewport);
+  if (browser === browsers.firefox)
+    assert.equal(viewport, DESKTOP, 'Firefox pages keep the desktop size it started with');
+  else
+    await page.setViewport(viewport);
   if (setup)
     await setup(page);
   await page.goto(url + hash);
@@ -87,20 +93,9 @@ async function open(browser, { viewport = DESKTOP, url = site.url, hash = '', re
 }
 const close = page => page.browserContext().close();
 
-const rows = page => page.$eval('#screen', e => e.innerText.split('\n'));
 const title = page => page.$eval('#title', e => e.textContent);
 const focused = page => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
 
-// Waits until the last row with anything on it ends with text (blanks after
-// a prompt are not kept in the rows' text).
-async function prompt(page, text) {
-  await page.waitForFunction(t => {
-    const r = document.getElementById('screen').innerText.split('\n').filter(l => l.trim() !== '');
-    return r.length > 0 && r[r.length - 1].endsWith(t);
-  }, { timeout: 5000 }, text.trimEnd());
-}
-const inactive = page => page.waitForFunction(
-  () => document.getElementById('title').textContent.startsWith('(Inactive'), { timeout: 60000 });
 
 async function chord(page, modifier, key) {
   await page.keyboard.down(modifier);
@@ -266,6 +261,8 @@ for (const name of ['chromium', 'firefox']) {
     await inactive(page);
     const r = await rows(page);
     assert.deepEqual(r.slice(8, 11), [VCC + ' 12', VC + ' 4', '']);
+    // A wait for a prompt that will not come ends at once, with the screen.
+    await assert.rejects(prompt(page, VCC, 60000), /but the run ended; the screen:\n[^]*コレクタ電圧  \(V\)？ 4$/);
     await close(page);
   });
 
@@ -284,7 +281,7 @@ for (const name of ['chromium', 'firefox']) {
     const want = native(batch);
     const page = await at({ hash: '#record' });
     await paste(page, batch);
-    await inactive(page);
+    await inactive(page, 60000);
     const got = Buffer.from(await page.evaluate(() => window.recorded));
     assert.ok(want.length > 100000);
     assert.ok(got.equals(want), 'the same bytes');
@@ -373,6 +370,37 @@ for (const name of ['chromium', 'firefox']) {
     await close(page);
   });
 
+  // A run that stops on a fault is told of as a failure, never as the
+  // inactive stage; 再実行 starts afresh.
+  for (const [what, setup, after, why] of [
+    ['the program aborts at its first read', abortAtRead, null,
+      /プログラムが中断しました（Aborted[^]*the program aborted \(Aborted/],
+    ['the page\'s script fails in a write', null, failingWrites,
+      /ページのスクリプトでエラーが起きました（injected[^]*the page's script failed \(injected/],
+  ]) {
+    test(`${name}: ${what}: the window says the run failed, in both languages; 再実行 runs again`, async () => {
+      const page = await at({ setup, ready: setup ? null : VCC });
+      if (after) {
+        await page.evaluate(after);
+        await enter(page, '12');
+      }
+      await page.waitForSelector('#crashed:not([hidden])', { timeout: 5000 });
+      const text = await page.$eval('#crashed', e => e.innerText);
+      assert.match(text, /実行が異常終了しました[^]*再実行[^]*The run failed[^]*再実行/, what);
+      assert.match(text, why, what);
+      assert.equal(await title(page), site.url + 'biascalc.wasm', 'not the inactive stage');
+      assert.equal(await page.$eval('#win', e => e.classList.contains('inactive')), false);
+      if (name === 'chromium')
+        await page.screenshot({ path: `${artifacts}/crashed-${setup ? 'abort' : 'page'}.png` });
+      await page.evaluate(() => window.unfault?.());
+      await page.click('#restart');
+      await prompt(page, VCC);
+      assert.equal(await page.$eval('#crashed', e => e.hidden), true);
+      await enter(page, '12', VC);
+      await close(page);
+    });
+  }
+
   // Chromium loads no module from file://; Firefox does, and runs the
   // program there.
   test(`${name}: opened from file://, the window says what to do, or runs`, async () => {
@@ -388,6 +416,33 @@ for (const name of ['chromium', 'firefox']) {
     assert.deepEqual(page.errors, []);
     await close(page);
   });
+}
+
+// The program aborts at its first read, as std::abort() there would: the
+// read's import calls the loader's abort, which the wasm imports for it.
+// Only the first run aborts (window.unfault ends it).
+async function abortAtRead(page) {
+  await page.evaluateOnNewDocument(() => {
+    const instantiate = WebAssembly.instantiate;
+    let armed = true;
+    window.unfault = () => { armed = false; };
+    WebAssembly.instantiate = (module, imports) => {
+      const env = Object.values(imports).find(m => Object.values(m).some(f => /web_wait/.test(String(f))));
+      const abort = Object.values(env).find(f => /^function _abort\(/.test(String(f)));
+      for (const [k, f] of Object.entries(env))
+        if (/web_wait/.test(String(f)))
+          env[k] = (...a) => armed ? abort() : f(...a);
+      return instantiate(module, imports);
+    };
+  });
+}
+
+// Every text the page decodes from now on throws, as a fault of its own
+// would, in the write that the program's next output calls.
+function failingWrites() {
+  const decode = TextDecoder.prototype.decode;
+  TextDecoder.prototype.decode = () => { throw new Error('injected'); };
+  window.unfault = () => { TextDecoder.prototype.decode = decode; };
 }
 
 // Records each keydown as [key, whether the page took it from the browser].
@@ -609,7 +664,7 @@ test('offline: the service worker keeps the site, named by its build; a new buil
   assert.deepEqual(names, [version]);
   assert.deepEqual(paths, ['/', '/biascalc.js', '/biascalc.wasm', '/circuit.css', '/circuit.js', '/cycle.js',
     '/fail.js', '/icon-192.png', '/icon-512.png', '/icon.svg', '/manifest.webmanifest', '/page.css', '/page.js',
-    '/term.js']);
+    '/term.js', '/texts.js']);
   // No network at all: the server gone, the browser offline.
   own.close();
   await page.setOfflineMode(true);

@@ -26,6 +26,7 @@ export async function serve(dir, { headers = {}, files = {}, port = 0 } = {}) {
     }
   });
   await new Promise(resolve => server.listen(port, '127.0.0.1', resolve));
+  server.unref();  // a test that failed before closing it must not keep its suite from ending
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     close: () => { server.close(); server.closeAllConnections(); },

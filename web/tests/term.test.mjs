@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Screen, LineInput, COLS, ROWS } from '../term.js';
 
-const sjis = { Ω: [0x83, 0xb6], あ: [0x82, 0xa0], 電: [0x93, 0x64], ﾍ: [0xcd] };
+const sjis = { 'Ω': [0x83, 0xb6], 'あ': [0x82, 0xa0], '電': [0x93, 0x64], 'ﾍ': [0xcd] };
 const bytes = (...parts) => parts.flatMap(p => typeof p === 'number' ? [p]
   : [...p].flatMap(ch => sjis[ch] || [ch.charCodeAt(0)]));
 const a = n => 'a'.repeat(n);
@@ -74,7 +74,7 @@ const inputs = [
   ['Backspace over a character wrapped to the next row',
     [...many('a', 79), 'Ω', B, 'b', E], [a(79) + 'b\n'], [a(79) + 'b']],
   ['Backspace on an empty line does nothing', [B, B, '7', E], ['7\n'], ['7']],
-  ['typed characters beyond ASCII go as Shift_JIS', ['あ', 'ﾍ', E], [[...sjis.あ, ...sjis.ﾍ, 0x0a]], ['あﾍ']],
+  ['typed characters beyond ASCII go as Shift_JIS', ['あ', 'ﾍ', E], [[...sjis['あ'], ...sjis['ﾍ'], 0x0a]], ['あﾍ']],
   ['a tab enters one blank', ['1', '\t', '2', '\t', '\t', E], ['1 2  \n'], ['1 2']],
   ['a tab at the end of a row wraps as a blank does', [...many('a', 79), '\t', '\t', 'b', E],
     [a(79) + '  b\n'], [a(79), ' b']],
