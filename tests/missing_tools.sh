@@ -3,15 +3,15 @@
 # distribution builds it: a test whose tool is missing is skipped, saying
 # so in one line that names the Debian package, and fails instead where
 # every test must run (BIASCALC_NO_SKIP).  Checked on a copy of the sources
-# configured with GoogleTest and clang++ hidden (nothing is built there),
-# and on the scripts and the terminal tests of BUILD_DIR with a PATH that
-# lacks their tools.  And a golden case added to the sources is a test at
-# the next build, with no configuring by hand.
+# configured with GoogleTest and clang++ hidden, and on the scripts and the
+# terminal tests of BUILD_DIR with a PATH that lacks their tools.  And a
+# golden case added to the sources is a test at the next build, with no
+# configuring by hand.
 #
 # The copy is where others' checkouts may be: under a folder that only its
 # owner can enter, in a path with a blank and Japanese, made and built
-# under umask 077; there the program is built and its goldens, locale and
-# set-up tests run.
+# under umask 077; there the program alone is built, and its goldens, the
+# locale and the set-up test run.
 #
 # usage: tests/missing_tools.sh SOURCE_DIR BUILD_DIR
 set -u
@@ -34,7 +34,8 @@ done
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 configure() {
     if ! cmake -S "$copy/src" -B "$copy/build" -G "Unix Makefiles" -DBIASCALC_NO_SKIP="$1" \
-            -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_MAKE_PROGRAM="$(command -v make)" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+            -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_MAKE_PROGRAM="$(command -v make)" \
+            -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
             -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF \
             > "$work/configure.log" 2>&1; then
         cat "$work/configure.log"
