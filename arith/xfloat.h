@@ -5,16 +5,17 @@
 // operation on two xf values is rounded once to it; x_widen and x_from_u64
 // are exact; x_to_f32 and x_to_f64 round once, directly from the extended
 // value; x_from_decimal rounds a decimal of at most X_DECIMAL_MAX digits
-// once; x_pow10(k) is 10^k for 0 <= k <= X_POW10_MAX, exact up to 10^27
-// (5^27 < 2^64), each further factor of ten rounded; a k outside is a fault
+// once; x_pow10(k) is 10^k for 0 <= k <= X_POW10_MAX, exact up to
+// 10^X_POW10_EXACT, each further factor of ten rounded; a k outside is a fault
 // of the caller (one line on standard error, and an abort).  Exceptions stay
 // masked: a zero divisor gives an infinity, an invalid operation the x87
 // default NaN (sign bit set).
 //
 // Where long double is that format (GCC and Clang on x86), xf is long
-// double, and the x87 unit is set up before main whatever the host's start
-// left it: 64-bit precision, round to nearest, every exception masked.
-// Elsewhere, or with BIASCALC_SOFT_EXTENDED, xf is the software
+// double, and the x87 unit is set up before any static initialiser of the
+// program, whatever the host's start left it: 64-bit precision, round to
+// nearest, every exception masked.
+// Elsewhere, or with BIASCALC_FORCE_SOFT_EXTENDED, xf is the software
 // implementation of softx.h, giving the same bits.  Nothing here depends on
 // the order in which files are initialised: the power table is a constant.
 #ifndef BIASCALC_XFLOAT_H
@@ -28,11 +29,15 @@
 #include <cstring>
 
 // The most digits that x_from_decimal takes; the largest power of ten, the
-// first above every double (render.cpp counts a double's digits with them).
-enum { X_DECIMAL_MAX = 800, X_POW10_MAX = 309 };
+// first above every double (render.cpp counts a double's digits with them);
+// the largest that the format holds exactly: 10^27 = 5^27 x 2^27, and
+// 5^27 < 2^64 <= 5^28.
+enum { X_DECIMAL_MAX = 800, X_POW10_MAX = 309, X_POW10_EXACT = 27 };
 
-#if !defined(BIASCALC_SOFT_EXTENDED) && \
-    (LDBL_MANT_DIG != 64 || !defined(__GNUC__) || !(defined(__i386__) || defined(__x86_64__)))
+// BIASCALC_SOFT_EXTENDED: the software format is in use, forced
+// (BIASCALC_FORCE_SOFT_EXTENDED) or because long double is another.
+#if defined(BIASCALC_FORCE_SOFT_EXTENDED) || LDBL_MANT_DIG != 64 || !defined(__GNUC__) || \
+    !(defined(__i386__) || defined(__x86_64__))
 #define BIASCALC_SOFT_EXTENDED 1
 #endif
 
@@ -42,15 +47,15 @@ typedef long double xf;
 
 // The x87 control word: 64-bit precision, round to nearest, all six
 // exceptions masked.  Some hosts start programs at 53-bit precision, which
-// changes printed digits.  As an inline variable defined here, it is set
-// before any variable that a file defines after including this header.
-inline bool x87_set_up() noexcept
+// changes printed digits.  Set by a constructor of the first priority that
+// a program may use (101), which runs before every static initialiser of
+// the default priority, in whatever file and order; each file that
+// includes this header has its own copy, all making the same setting.
+__attribute__((constructor(101))) static void x87_set_up()
 {
     const unsigned short cw = 0x037F;
     __asm__ volatile("fldcw %0" : : "m"(cw));
-    return true;
 }
-inline const bool x87_ready = x87_set_up();
 
 constexpr xf x_exact(std::uint64_t m, int e2)  // m x 2^e2, 0 <= e2 < 64
 {
@@ -120,15 +125,15 @@ constexpr xf x_exact(std::uint64_t m, int e2)  // m x 2^e2, m > 0
 #endif
 
 struct x_pow10_table {
-    xf p[28];
+    xf p[X_POW10_EXACT + 1];
 };
 
-// 10^k = 5^k x 2^k, for k up to 27 exact.
+// 10^k = 5^k x 2^k, each exact.
 constexpr x_pow10_table x_pow10_make()
 {
     x_pow10_table t = {};
     std::uint64_t five = 1;
-    for (int k = 0; k < 28; k++, five *= 5)
+    for (int k = 0; k <= X_POW10_EXACT; k++, five *= 5)
         t.p[k] = x_exact(five, k);
     return t;
 }
@@ -144,8 +149,8 @@ inline xf x_pow10(int k)
 {
     if (k < 0 || k > X_POW10_MAX)
         x_pow10_out_of_range(k);
-    xf p = x_pow10s.p[k < 27 ? k : 27];
-    for (int i = 27; i < k; i++)
+    xf p = x_pow10s.p[k < X_POW10_EXACT ? k : X_POW10_EXACT];
+    for (int i = X_POW10_EXACT; i < k; i++)
         p = p * x_from_u64(10);
     return p;
 }

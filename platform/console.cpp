@@ -110,8 +110,8 @@ bool shows(int ch)
            ch == '\a';
 }
 
-// Writes what the text's conversion makes of its argument into dst (room
-// for RENDER2_MAX bytes) and answers its length.
+// Writes what the text's conversion makes of its argument into dst and
+// answers its length, at most most_converted(conv).
 std::size_t convert(con_conv conv, int ch, double v, char *dst)
 {
     if (conv == CONV_FIXED2)
@@ -125,6 +125,12 @@ std::size_t convert(con_conv conv, int ch, double v, char *dst)
         return 0;
     *dst = static_cast<char>(ch);
     return 1;
+}
+
+// The room that a conversion takes: the longest rendering, or one byte.
+constexpr std::size_t most_converted(con_conv conv)
+{
+    return conv == CONV_FIXED2 ? RENDER2_MAX : conv == CONV_CHAR ? 1 : 0;
 }
 
 // On a terminal, a text goes out in pieces: after each Greek letter (and the
@@ -149,7 +155,7 @@ void write_moving(const con_text &t, const char *num, std::size_t numlen)
 {
     walk w = {t.form[cs], t.form[CS_SJIS], 0, 0};
     bool converted = false;
-    for (int i = 0; i <= t.greeks; i++) {
+    for (std::size_t i = 0; i <= t.greeks; i++) {
         std::size_t o_mark = i < t.greeks ? w.o.greek[i] : w.o.len;
         // The conversion at a Greek letter's end comes after its cursor move.
         if (!converted && (w.o.at < o_mark || i == t.greeks)) {
@@ -192,12 +198,14 @@ void fill(std::size_t k)
     }
 }
 
-// Any other way: at the first text, to a sink, or on a terminal.
-void write_slowly(const con_text &t, int ch, double v)
+// Any other way: at the first text, to a sink or a terminal, or with no
+// room in the buffer.  Kept out of con_write, whose texts then need no
+// registers saved.
+__attribute__((noinline)) void write_slowly(const con_text &t, int ch, double v)
 {
     start();
     const con_form &f = t.form[cs];
-    char num[RENDER2_MAX];
+    char num[most_converted(CONV_FIXED2)];
     std::size_t numlen = convert(t.conv, ch, v, num);
     if (on_terminal && sink == nullptr) {
         write_moving(t, num, numlen);
@@ -208,34 +216,34 @@ void write_slowly(const con_text &t, int ch, double v)
     put(f.bytes + f.at, f.len - f.at);
 }
 
-// A text with its conversion, in the usual way: the conversion's output over
-// what follows its place in the form just copied, and the rest after it.
-// Kept out of con_write, whose plain texts then need no registers saved: a
-// third of the console's cost.
-__attribute__((noinline)) void write_converted(const con_form &f, con_conv conv, int ch, double v)
+// A text with its conversion, into the buffer at to, which has room for
+// the most that it writes.
+__attribute__((noinline)) void write_converted(char *to, const con_form &f, con_conv conv, int ch, double v)
 {
-    char *p = out + outlen + f.at;
-    std::size_t n = convert(conv, ch, v, p);
-    std::memcpy(p + n, f.bytes + f.at, f.len - f.at);
+    std::memcpy(to, f.bytes, f.at);
+    std::size_t n = convert(conv, ch, v, to + f.at);
+    std::memcpy(to + f.at + n, f.bytes + f.at, f.len - f.at);
     outlen += f.len + n;
 }
 
 }  // namespace
 
-// The usual way, with room in the buffer for any text and number: the whole
-// form copied at once (its length known when compiled: a few moves).
+// The usual way: straight into the buffer, when it has room for the most
+// that the text writes (its form, and the most that its conversion makes).
 void con_write(const con_text &t, int ch, double v)
 {
-    if (!direct || outlen > sizeof out - (std::size_t{CON_TEXT_MAX} + RENDER2_MAX)) {
+    const con_form &f = t.form[cs];
+    if (!direct || f.len + most_converted(t.conv) > sizeof out - outlen) {
         write_slowly(t, ch, v);
         return;
     }
-    const con_form &f = t.form[cs];
-    std::memcpy(out + outlen, f.bytes, CON_TEXT_MAX);
-    if (t.conv == CONV_NONE)
-        outlen += f.len;
-    else
-        write_converted(f, t.conv, ch, v);
+    char *to = out + outlen;
+    if (t.conv != CONV_NONE) {
+        write_converted(to, f, t.conv, ch, v);
+        return;
+    }
+    outlen += f.len;
+    std::memcpy(to, f.bytes, f.len);
 }
 
 void con_flush()

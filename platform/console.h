@@ -4,7 +4,10 @@
 // Promises:
 //  - con_printf writes one text of the calculator whole, the text its own
 //    format, checked and encoded when the program is compiled (format.h),
-//    in the console's charset, chosen at the first call (conio_open).
+//    in the console's charset, chosen at the first call (conio_open).  Its
+//    literal must be there at the call: con_printf is a macro that makes it
+//    the template argument of con_print, the argument's type chosen among
+//    none, int ("%c") and double ("%.2f").
 //    "%c" writes the character argument, which must be ASCII (any other
 //    value stops the program with one line on standard error), except a
 //    control character that the old console showed nothing for (ESC among
@@ -41,11 +44,41 @@
 #include "format.h"
 #include "text.h"
 
+// Writes the text t, its conversion's argument ch or v.
 void con_write(const con_text &t, int ch, double v);
 
-inline void con_printf(const con_format<> &text) { con_write(text.text, 0, 0); }
-inline void con_printf(const con_format<int> &fmt, int ch) { con_write(fmt.text, ch, 0); }
-inline void con_printf(const con_format<double> &fmt, double v) { con_write(fmt.text, 0, v); }
+// A text written by its literal, the argument checked when compiled: the
+// console writes the text's constants (format.h); nothing is built per call.
+#define con_printf(text, ...) con_print<text>(__VA_ARGS__)
+
+template <con_literal S>
+void con_print()
+{
+    static_assert(con_takes<S>(CONV_NONE));
+    con_write(con_encoded<S>::text, 0, 0);
+}
+template <con_literal S>
+void con_print(int ch)
+{
+    static_assert(con_takes<S>(CONV_CHAR));
+    con_write(con_encoded<S>::text, ch, 0);
+}
+template <con_literal S>
+void con_print(double v)
+{
+    static_assert(con_takes<S>(CONV_FIXED2));
+    con_write(con_encoded<S>::text, 0, v);
+}
+
+// A text without a conversion, to be kept in a table and written by
+// con_write(t, 0, 0).
+template <con_literal S>
+constexpr const con_text &con_plain()
+{
+    static_assert(con_takes<S>(CONV_NONE));
+    return con_encoded<S>::text;
+}
+
 void con_flush();
 
 // The scanner looks no further ahead than an exponent's sign and digit.

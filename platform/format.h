@@ -2,51 +2,46 @@
 //
 // A text is a UTF-8 literal at the call that writes it, and is its own
 // format: con_printf("…"), con_printf("…%.2f…", v), con_printf("%c", 27)
-// (console.h).  From the literal the compiler makes a con_text: the text's
-// bytes in each charset, Shift_JIS (the old console's exact bytes) and UTF-8
-// (with a blank after each Greek letter, which takes two columns in
-// Shift_JIS but one on most UTF-8 terminals); its conversion and where each
-// form leaves room for the conversion's output; and where each form's Greek
-// letters end, for the cursor moves on a terminal.
+// (console.h).  Each literal is a template argument (con_literal), and
+// con_encoded<S> holds what the compiler makes of it, once for the whole
+// program, as constants in read-only data: the text's bytes in each
+// charset, Shift_JIS (the old console's exact bytes) and UTF-8 (with a
+// blank after each Greek letter, which takes two columns in Shift_JIS but
+// one on most UTF-8 terminals), each array of its own length; and in
+// con_encoded<S>::text, the con_text that the console writes from: each
+// form's bytes and length, where its conversion's output goes and where its
+// Greek letters end (for the cursor moves on a terminal), and the
+// conversion.
 //
-// Promises: a con_format<Args...> is made only from a constant text, when
-// the program is compiled, and only if
+// Promises: con_encoded<S> compiles only if
 //  - the text is well-formed UTF-8 and every character has a Shift_JIS form
 //    (text.h);
-//  - it holds at most one conversion, "%c" or "%.2f", and no other "%";
-//  - Args is what that conversion takes: nothing without one, int for
-//    "%c", double for "%.2f";
-//  - each form fits CON_TEXT_MAX bytes, with at most CON_GREEK_MAX Greek
-//    letters.
+//  - it holds at most one conversion, "%c" or "%.2f", and no other "%".
 // Any other text does not compile, and the error names the fault (one of
-// the functions of con_fault below).  con_encode makes the con_text of a
-// literal without the argument's check, for the tests of the texts.
+// the functions of con_fault below); con_takes names the fault of an
+// argument that the conversion does not take.
 #ifndef BIASCALC_FORMAT_H
 #define BIASCALC_FORMAT_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "text.h"
-
-// The longest text of the calculator takes 63 bytes in UTF-8.  Each call
-// builds its text (both forms) where the call is made, so a larger capacity
-// costs every call; a longer text does not compile until it is raised.
-enum { CON_TEXT_MAX = 64, CON_GREEK_MAX = 2 };
 
 enum con_conv : unsigned char { CONV_NONE, CONV_CHAR, CONV_FIXED2 };
 
 // A text in one charset.  Without a conversion, at is len.
 struct con_form {
-    char bytes[CON_TEXT_MAX] = {};
-    unsigned char len = 0;
-    unsigned char at = 0;                      // where the conversion's output goes
-    unsigned char greek[CON_GREEK_MAX] = {};  // just past each Greek letter (and its blank)
+    const char *bytes;
+    std::size_t len;
+    std::size_t at;             // where the conversion's output goes
+    const std::size_t *greek;  // just past each Greek letter (and its blank)
 };
 
 struct con_text {
     con_form form[2];  // by charset: form[CS_UTF8], form[CS_SJIS]
-    con_conv conv = CONV_NONE;
-    unsigned char greeks = 0;
+    con_conv conv;
+    std::size_t greeks;
 };
 
 // Declared, never defined, and called only while a text is encoded when
@@ -57,19 +52,47 @@ void text_is_not_utf8();
 void character_has_no_shift_jis_form();
 void conversion_is_unknown();
 void text_has_two_conversions();
-void text_is_too_long();
-void text_has_too_many_greek_letters();
 void conversion_does_not_match_the_argument();
 }  // namespace con_fault
 
+// A text's literal as a template argument.  The text ends at its first
+// NUL, as a C format does.
+template <std::size_t N>
+struct con_literal {
+    char s[N];
+
+    // Not explicit: a literal is the text.
+    // cppcheck-suppress noExplicitConstructor
+    constexpr con_literal(const char (&str)[N])
+    {
+        for (std::size_t i = 0; i < N; i++)
+            s[i] = str[i];
+    }
+};
+
 namespace format_detail {
 
-constexpr void append(con_form &f, const char *p, std::size_t n)
+// What encode finds of a text: each form's length and conversion place.
+struct shape {
+    std::size_t len[2] = {};
+    std::size_t at[2] = {};
+    std::size_t greeks = 0;
+    con_conv conv = CONV_NONE;
+};
+
+// Where encode writes the forms: nowhere (null) while it only measures.
+struct sinks {
+    char *bytes[2];
+    std::size_t *greek[2];
+};
+
+constexpr void append(shape &sh, const sinks &to, int cs, const char *p, std::size_t n)
 {
-    if (f.len + n > CON_TEXT_MAX)
-        con_fault::text_is_too_long();
-    for (std::size_t i = 0; i < n; i++)
-        f.bytes[f.len++] = p[i];
+    for (std::size_t i = 0; i < n; i++) {
+        if (to.bytes[cs] != nullptr)
+            to.bytes[cs][sh.len[cs]] = p[i];
+        sh.len[cs]++;
+    }
 }
 
 // The conversion at p ("%" first), and its length in the text.
@@ -87,41 +110,21 @@ constexpr con_conv conversion(const char *p, const char *end, std::size_t &n)
     return CONV_NONE;
 }
 
-// Clang 14 emits a constant whose arrays end in zeros as a type of its own,
-// and then stores it as the struct without a cast: code that its own
-// verifier (the browser build's link-time optimiser) rejects.  With no zero
-// at the end of any array the constant is of the struct's own type.
-constexpr void fill_unused(con_text &t)
+constexpr shape encode(const char *s, std::size_t n, const sinks &to)
 {
-    for (con_form &f : t.form) {
-        for (std::size_t i = f.len; i < CON_TEXT_MAX; i++)
-            f.bytes[i] = '\x7F';
-        for (std::size_t i = t.greeks; i < CON_GREEK_MAX; i++)
-            f.greek[i] = 0x7F;
-    }
-}
-
-}  // namespace format_detail
-
-// The text ends at its first NUL, as a C format does.
-template <std::size_t N>
-constexpr con_text con_encode(const char (&s)[N])
-{
-    using format_detail::append;
-    con_text t;
-    con_form &u = t.form[CS_UTF8], &j = t.form[CS_SJIS];
+    shape sh;
     const char *p = s, *end = s;
-    while (end < s + N && *end != '\0')
+    while (end < s + n && *end != '\0')
         end++;
     while (p < end) {
         if (*p == '%') {
-            if (t.conv != CONV_NONE)
+            if (sh.conv != CONV_NONE)
                 con_fault::text_has_two_conversions();
-            std::size_t n = 0;
-            t.conv = format_detail::conversion(p, end, n);
-            u.at = u.len;
-            j.at = j.len;
-            p += n;
+            std::size_t k = 0;
+            sh.conv = conversion(p, end, k);
+            sh.at[CS_UTF8] = sh.len[CS_UTF8];
+            sh.at[CS_SJIS] = sh.len[CS_SJIS];
+            p += k;
             continue;
         }
         const char *ch = p;
@@ -134,51 +137,65 @@ constexpr con_text con_encode(const char (&s)[N])
             con_fault::character_has_no_shift_jis_form();
             code = '?';
         }
-        append(u, ch, static_cast<std::size_t>(p - ch));
+        append(sh, to, CS_UTF8, ch, static_cast<std::size_t>(p - ch));
         const char two[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-        append(j, code > 0xFF ? two : two + 1, code > 0xFF ? 2 : 1);
+        append(sh, to, CS_SJIS, code > 0xFF ? two : two + 1, code > 0xFF ? 2 : 1);
         if (is_greek(cp)) {
-            append(u, " ", 1);
-            if (t.greeks < CON_GREEK_MAX) {
-                u.greek[t.greeks] = u.len;
-                j.greek[t.greeks] = j.len;
-                t.greeks++;
-            } else {
-                con_fault::text_has_too_many_greek_letters();
-            }
+            append(sh, to, CS_UTF8, " ", 1);
+            for (int cs = 0; cs < 2; cs++)
+                if (to.greek[cs] != nullptr)
+                    to.greek[cs][sh.greeks] = sh.len[cs];
+            sh.greeks++;
         }
     }
-    if (t.conv == CONV_NONE) {
-        u.at = u.len;
-        j.at = j.len;
+    if (sh.conv == CONV_NONE) {
+        sh.at[CS_UTF8] = sh.len[CS_UTF8];
+        sh.at[CS_SJIS] = sh.len[CS_SJIS];
     }
-    format_detail::fill_unused(t);
-    return t;
+    return sh;
 }
 
-// A text checked against the argument that goes with it.
-template <class... Args>
-struct con_format {
-    con_text text;
-
-    // Not explicit: a literal at the call is the text.
-    template <std::size_t N>
-    // cppcheck-suppress noExplicitConstructor
-    consteval con_format(const char (&s)[N]) : text(con_encode(s))
-    {
-        if (text.conv != wanted())
-            con_fault::conversion_does_not_match_the_argument();
-    }
-
-private:
-    static consteval con_conv wanted();
+// The forms' bytes, each array of its own length (and one more, so that
+// none is empty).
+template <std::size_t U, std::size_t J, std::size_t G>
+struct bytes {
+    char utf8[U + 1] = {};
+    char sjis[J + 1] = {};
+    std::size_t utf8_greek[G + 1] = {};
+    std::size_t sjis_greek[G + 1] = {};
 };
 
-template <>
-consteval con_conv con_format<>::wanted() { return CONV_NONE; }
-template <>
-consteval con_conv con_format<int>::wanted() { return CONV_CHAR; }
-template <>
-consteval con_conv con_format<double>::wanted() { return CONV_FIXED2; }
+template <class B>
+constexpr B fill(const char *s, std::size_t n)
+{
+    B b;
+    encode(s, n, {{b.utf8, b.sjis}, {b.utf8_greek, b.sjis_greek}});
+    return b;
+}
+
+}  // namespace format_detail
+
+// The text S as the compiler makes it, once for the program.
+template <con_literal S>
+struct con_encoded {
+    static constexpr format_detail::shape shape = format_detail::encode(S.s, sizeof S.s, {});
+    using bytes_type = format_detail::bytes<shape.len[CS_UTF8], shape.len[CS_SJIS], shape.greeks>;
+    static constexpr bytes_type bytes = format_detail::fill<bytes_type>(S.s, sizeof S.s);
+    static constexpr con_text text = {
+        {{bytes.utf8, shape.len[CS_UTF8], shape.at[CS_UTF8], bytes.utf8_greek},
+         {bytes.sjis, shape.len[CS_SJIS], shape.at[CS_SJIS], bytes.sjis_greek}},
+        shape.conv,
+        shape.greeks};
+};
+
+// Whether the text S takes what its call gives: want is the conversion that
+// the argument goes with (none without one).  Only as a constant.
+template <con_literal S>
+constexpr bool con_takes(con_conv want)
+{
+    if (con_encoded<S>::shape.conv != want)
+        con_fault::conversion_does_not_match_the_argument();
+    return true;
+}
 
 #endif

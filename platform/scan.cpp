@@ -97,7 +97,7 @@ xf to_extended(decimal d, bool neg, long long exp)
     // exact, so one rounded multiplication or division gives the correctly
     // rounded value that the library would, at a fraction of the cost.
     long long scale = d.exp10 - static_cast<long long>(d.n) + exp;
-    if (!d.sticky && d.n <= 19 && scale >= -27 && scale <= 27) {
+    if (!d.sticky && d.n <= 19 && scale >= -X_POW10_EXACT && scale <= X_POW10_EXACT) {
         std::uint64_t N = d.first;
         int k = static_cast<int>(scale < 0 ? -scale : scale);
         xf x = scale < 0 ? x_from_u64(N) / x_pow10(k) : x_from_u64(N) * x_pow10(k);

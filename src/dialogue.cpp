@@ -23,14 +23,14 @@ int dialogue()
     const struct {
         float *value;
         bool zero_ok;
-        con_format<> prompt;
+        const con_text &prompt;
     } entries[] = {
-        {&c.Vcc, true, "　　 電源電圧      (V)？ "},
-        {&c.Vc, true, "     コレクタ電圧  (V)？ "},
-        {&c.Rb, true, "     ベース抵抗  (KΩ)？ "},
-        {&c.Rc, true, "     コレクタ抵抗(KΩ)？ "},
-        {&c.Hfe, false, "     電流増幅率       ？ "},
-        {&c.Vbe, false, "     ﾍﾞｰｽ･ｴﾐｯﾀ電圧 (V)？ "},
+        {&c.Vcc, true, con_plain<"　　 電源電圧      (V)？ ">()},
+        {&c.Vc, true, con_plain<"     コレクタ電圧  (V)？ ">()},
+        {&c.Rb, true, con_plain<"     ベース抵抗  (KΩ)？ ">()},
+        {&c.Rc, true, con_plain<"     コレクタ抵抗(KΩ)？ ">()},
+        {&c.Hfe, false, con_plain<"     電流増幅率       ？ ">()},
+        {&c.Vbe, false, con_plain<"     ﾍﾞｰｽ･ｴﾐｯﾀ電圧 (V)？ ">()},
     };
 
     for (;;) {
@@ -47,7 +47,7 @@ int dialogue()
 
         for (const auto &e : entries) {
             for (;;) {
-                con_printf(e.prompt);
+                con_write(e.prompt, 0, 0);
                 int got = con_scanf("%f", e.value);
                 if (got == EOF)
                     return 0;

@@ -15,6 +15,10 @@ void calls()
     con_printf("\n     ベース抵抗は    %.2fKΩ \n", 282.33);
     con_printf("%c", 27);
     con_printf("%.2f", 1.5f);  // a float is widened, as C's printf has it
+    con_printf("ΩΩΩ %.2fμ", 1.0);  // any number of Greek letters, any length
+    con_printf("1234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890"
+               "1234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890"
+               "1234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890");
     con_scanf("%f", &f);
     con_scanf("%d", &i);
 #elif CASE == 1  // a text in a buffer, which may change
@@ -40,14 +44,10 @@ void calls()
 #elif CASE == 10
     con_printf("\xff");
 #elif CASE == 11
-    con_printf("12345678901234567890123456789012345678901234567890123456789012345678901234567890+");
-#elif CASE == 12
-    con_printf("ΩΩΩ");
-#elif CASE == 13
     con_scanf("%d", &f);
-#elif CASE == 14
+#elif CASE == 12
     con_scanf("%f", &i);
-#elif CASE == 15
+#elif CASE == 13
     con_scanf("%g", &f);
 #endif
     (void)f;

@@ -34,6 +34,10 @@ const fcase fcases[] = {
     {"2e+1 ", 1, 20.0f, " "},
     {"1.2.3", 1, 1.2f, ".3"},
     {"999\n", 1, 999.0f, "\n"},
+    // CR LF line ends (a batch from Windows), and the other white space
+    {"12\r\n", 1, 12.0f, "\r\n"},
+    {"\r\n\r\n4.7\r\n", 1, 4.7f, "\r\n"},
+    {"\v\f\r 5\t", 1, 5.0f, "\t"},
     // an "e" without exponent digits is not taken
     {"1e\n", 1, 1.0f, "e\n"},
     {"1e+\n", 1, 1.0f, "e+\n"},
@@ -59,6 +63,7 @@ const fcase fcases[] = {
     {"INF\n5", 0, untouched, "5"},
     {"+inf\n5", 0, untouched, "5"},
     {"abc def\n7", 0, untouched, "7"},
+    {"abc\r\n7\r\n", 0, untouched, "7\r\n"},
     {"-\n8", 0, untouched, "8"},
     {".\n", 0, untouched, ""},
     {"+.e5\n", 0, untouched, ""},
@@ -68,6 +73,7 @@ const fcase fcases[] = {
     // the end of input before a number
     {"", EOF, untouched, ""},
     {"  \n \n", EOF, untouched, ""},
+    {"\r\n\r\n\v\f", EOF, untouched, ""},
 };
 
 bool same_float(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -137,6 +143,8 @@ struct dcase {
 const dcase dcases[] = {
     {"1\n", 1, 1, "\n"},
     {"  999", 1, 999, ""},
+    {"\r\n1\r\n", 1, 1, "\r\n"},
+    {"\v\f\r999", 1, 999, ""},
     {"+7", 1, 7, ""},
     {"-1", 1, -1, ""},
     // 16 bits kept, as a signed number
@@ -152,6 +160,7 @@ const dcase dcases[] = {
     {"-\n", 0, -9, ""},
     {"+INF", 0, -9, ""},
     {"", EOF, -9, ""},
+    {"\r\n", EOF, -9, ""},
 };
 
 TEST(ScanInt, Table)

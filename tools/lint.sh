@@ -42,7 +42,7 @@ tidy() {
 rm -f build-lint/clang-tidy-*
 
 tidy native "$native" &
-tidy soft "$(reaching BIASCALC_SOFT_EXTENDED)" --extra-arg=-DBIASCALC_SOFT_EXTENDED &
+tidy soft "$(reaching BIASCALC_SOFT_EXTENDED)" --extra-arg=-DBIASCALC_FORCE_SOFT_EXTENDED &
 
 # Windows: clang's mingw-w64 target, with the C++ headers that mingw-w64's
 # g++ reads.

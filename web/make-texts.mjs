@@ -30,8 +30,9 @@ function find(source, file, what, pattern) {
 function makeTexts(src) {
   const dialogue = readFileSync(join(src, 'dialogue.cpp'), 'utf8');
   const solve = readFileSync(join(src, 'solve.cpp'), 'utf8');
-  // {&c.Vcc, true, "prompt"}: the entries, in the order asked.
-  const prompts = find(dialogue, 'dialogue.cpp', 'prompts', '\\{&c\\.(?<key>\\w+),\\s*\\w+,\\s*LITERAL\\}');
+  // {&c.Vcc, true, con_plain<"prompt">()}: the entries, in the order asked.
+  const prompts = find(dialogue, 'dialogue.cpp', 'prompts',
+    '\\{&c\\.(?<key>\\w+),\\s*\\w+,\\s*con_plain<LITERAL>\\(\\)\\}');
   const [refused] = find(dialogue, 'dialogue.cpp', 'invalid-input message', 'void err\\(\\)\\s*\\{\\s*con_printf\\(LITERAL\\)');
   const [banner] = find(dialogue, 'dialogue.cpp', 'banner', 'con_printf\\("%c", 27\\);\\s*con_printf\\(LITERAL\\)');
   const [menu] = find(dialogue, 'dialogue.cpp', 'continue menu', 'con_printf\\(LITERAL\\);\\s*if \\(con_scanf\\("%d"');
