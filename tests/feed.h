@@ -5,19 +5,29 @@
 #ifndef BIASCALC_TEST_FEED_H
 #define BIASCALC_TEST_FEED_H
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
 #include "console.h"
 
+// The feed's file cannot be had or written: says which call failed, and
+// why, before the test program stops.
+[[noreturn]] inline void feed_fault(const char *call)
+{
+    std::fprintf(stderr, "the input feed's %s failed: %s\n", call, std::strerror(errno));
+    std::abort();
+}
+
 inline int feed_fd()
 {
     static std::FILE *f = std::tmpfile();
     if (f == nullptr)
-        std::abort();
+        feed_fault("tmpfile");
     return fileno(f);
 }
 
@@ -25,7 +35,7 @@ inline int feed_fd()
 inline void feed_again()
 {
     if (lseek(feed_fd(), 0, SEEK_SET) != 0)
-        std::abort();
+        feed_fault("lseek");
     con_set_input(feed_fd());
 }
 
@@ -36,15 +46,15 @@ inline void feed(const void *p, std::size_t n)
     int fd = feed_fd();
     const char *b = static_cast<const char *>(p);
     if (lseek(fd, 0, SEEK_SET) != 0)
-        std::abort();
+        feed_fault("lseek");
     for (std::size_t done = 0; done < n;) {
         auto w = write(fd, b + done, static_cast<unsigned>(n - done));
         if (w <= 0)
-            std::abort();
+            feed_fault("write");
         done += static_cast<std::size_t>(w);
     }
     if (ftruncate(fd, static_cast<long>(n)) != 0)
-        std::abort();
+        feed_fault("ftruncate");
     feed_again();
 }
 
