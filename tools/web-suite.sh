@@ -66,4 +66,8 @@ SITE="$dir/web" NODE_DIR="$dir/node/node_modules" NATIVE="$native" LOCALE_DIR="$
 SITE="$dir/web" NATIVE="$native" LOCALE_DIR="$locale" node --test "$root/web/tests/cycle.test.mjs"
 SITE="$dir/web" NODE_DIR="$dir/node/node_modules" NATIVE="$native" LOCALE_DIR="$locale" \
     ARTIFACTS="$dir/artifacts" node "$root/web/tests/circuit.test.mjs"
+# The design section: its tables against the native program in node, the
+# section in Chromium and Firefox ESR.
+SITE="$dir/web" NODE_DIR="$dir/node/node_modules" NATIVE="$native" LOCALE_DIR="$locale" \
+    ARTIFACTS="$dir/artifacts" node --test "$root/web/tests/design.test.mjs"
 echo "screenshots: $dir/artifacts"

@@ -4,18 +4,25 @@
 //    from a file to /dev/null;
 //  - from the page's request to the first prompt drawn, served from
 //    127.0.0.1, in headless Chromium (a fresh cache each time);
-//  - from Enter to the next prompt drawn.
-// usage: node web/bench.mjs SITE NATIVE_SOFT LOCALE_DIR NODE_MODULES
+//  - from Enter to the next prompt drawn;
+//  - the design section: rows a second of the table of circuits in node,
+//    10,000 rows pasted in the page (how long, and the longest frame
+//    meanwhile), and the frames from a cycle's last Enter to the section
+//    drawn;
+//  - with BEFORE_SITE, the first prompt of that site too, the two taking
+//    turns load by load.
+// usage: node web/bench.mjs SITE NATIVE_SOFT LOCALE_DIR NODE_MODULES [BEFORE_SITE]
 import { spawnSync } from 'node:child_process';
-import { closeSync, mkdtempSync, openSync, writeFileSync } from 'node:fs';
+import { closeSync, mkdtempSync, openSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { runBatch } from './tests/batch.mjs';
-import { circuits } from './tests/circuits.mjs';
+import { circuits, circuitBatch } from './tests/circuits.mjs';
 import { serve } from './tests/serve.mjs';
 import { launch } from './tests/browsers.mjs';
 
-const [site, native, locale, nodeModules] = process.argv.slice(2).map(p => resolve(p));
+const [site, native, locale, nodeModules, before] = process.argv.slice(2).map(p => resolve(p));
 const median = a => [...a].sort((x, y) => x - y)[a.length >> 1];
 
 const CYCLES = 100000;
@@ -50,7 +57,26 @@ console.log(`  web build in node:       ${(CYCLES / web).toFixed(0)} cycles/s`);
 console.log(`  native soft extended:    ${(CYCLES / soft).toFixed(0)} cycles/s`);
 console.log(`  web / native:            ${(100 * soft / web).toFixed(0)} %`);
 
+// The table of circuits: 10,000 rows, six cells each, as pasted.
+const ROWS = 10000;
+const pasted = circuitBatch(ROWS, 9).cycles.map(c => c.join('\t')).join('\n');
+const { Solver, circuits: solveTable } = await import(pathToFileURL(site + '/design.js'));  // with the site's texts
+const solver = await Solver.load(readFileSync(site + '/biasdesign.wasm'));
+let table = Infinity;
+for (let i = 0; i < 3; i++) {
+  const t = performance.now();
+  let n = 0;
+  for (const _ of solveTable(solver, pasted))
+    n++;
+  table = Math.min(table, (performance.now() - t) / 1000);
+  if (n !== ROWS)
+    throw new Error(`${n} rows solved of ${ROWS}`);
+}
+console.log(`table of circuits in node:  ${(ROWS / table).toFixed(0)} rows/s (${ROWS} rows), ` +
+  `beside the web build's ${(CYCLES / web).toFixed(0)} cycles/s`);
+
 const server = await serve(site);
+const beforeServer = before ? await serve(before) : null;
 const browser = await launch('chromium', nodeModules);
 
 // Records, in the page's own clock, when a row of #screen first ends with
@@ -74,21 +100,44 @@ const watch = () => {
   }).observe(document, { subtree: true, childList: true, characterData: true });
 };
 
-const first = [], enter = [], frames = [];
+const first = [], firstBefore = [], enter = [], frames = [], section = [];
 for (let i = 0; i < 15; i++) {
+  if (beforeServer) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.evaluateOnNewDocument(watch);
+    await page.goto(beforeServer.url);
+    await page.waitForFunction(() => window.drawn.length > 0);
+    firstBefore.push(await page.evaluate(() => window.drawn[0]));
+    await context.close();
+  }
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1280, height: 800 });
   await page.evaluateOnNewDocument(watch);
+  await page.evaluateOnNewDocument(() => addEventListener('DOMContentLoaded', () => {
+    document.getElementById('design')?.addEventListener('drawn', () => { window.sectionFrame = window.frameCount; });
+    new MutationObserver(() => {
+      if (window.menuFrame === undefined && document.getElementById('screen').innerText.trimEnd().endsWith('選択してください。'))
+        window.menuFrame = window.frameCount;
+    }).observe(document.getElementById('screen'), { subtree: true, childList: true, characterData: true });
+    window.frameCount = 0;
+    const tick = () => { window.frameCount++; requestAnimationFrame(tick); };
+    requestAnimationFrame(tick);
+  }));
   await page.goto(server.url);
   await page.waitForFunction(() => window.drawn.length > 0);
   first.push(await page.evaluate(() => window.drawn[0]));
+  await page.waitForFunction(() => document.getElementById('design') && !document.getElementById('design').hidden);
   for (const e of ['12', '999', '470', '4.7', '100', '0.6']) {
     const n = await page.evaluate(() => window.drawn.length);
     await page.keyboard.type(e);
     await page.keyboard.press('Enter');
     await page.waitForFunction(n => window.drawn.length > n, {}, n);
   }
+  await page.waitForFunction(() => window.sectionFrame !== undefined);
+  section.push(await page.evaluate(() => window.sectionFrame - window.menuFrame));
   const [drawn, keys, f] = await page.evaluate(() => [window.drawn, window.keys, window.frames]);
   frames.push(...f.filter(x => x.length === 2).map(([k, d]) => d - k));
   // Each entry's Enter is its last key.
@@ -101,8 +150,46 @@ for (let i = 0; i < 15; i++) {
 }
 console.log(`page request to first prompt drawn: median ${median(first).toFixed(0)} ms, ` +
   `max ${Math.max(...first).toFixed(0)} ms (${first.length} loads, fresh cache)`);
+if (beforeServer)
+  console.log(`  the site before, taking turns: median ${median(firstBefore).toFixed(0)} ms, ` +
+    `max ${Math.max(...firstBefore).toFixed(0)} ms`);
+console.log(`design section drawn: median ${median(section)} frames after the menu's frame (${section.join(' ')})`);
+
+// 10,000 rows pasted into the design section's table.
+{
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.goto(server.url);
+  await page.waitForFunction(() => document.getElementById('design') && !document.getElementById('design').hidden);
+  await page.evaluate(text => new Promise(r => {
+    document.getElementById('design-paste').value = text;  // pasted: the field drawn before the clock starts
+    requestAnimationFrame(() => requestAnimationFrame(r));
+  }), pasted);
+  const [ms, longest, rows] = await page.evaluate(() => new Promise(done => {
+    let last = performance.now(), longest = 0, going = true;
+    const tick = () => {
+      const t = performance.now();
+      longest = Math.max(longest, t - last);
+      last = t;
+      if (going)
+        requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+    const t0 = performance.now();
+    document.getElementById('design-circuits').addEventListener('solved', e => {
+      going = false;
+      done([performance.now() - t0, longest, e.detail.rows]);
+    }, { once: true });
+    document.getElementById('design-solve').click();
+  }));
+  console.log(`table of ${rows} circuits in the page: ${ms.toFixed(0)} ms (${(rows / ms * 1000).toFixed(0)} rows/s), ` +
+    `longest frame meanwhile ${longest.toFixed(0)} ms`);
+  await context.close();
+}
 console.log(`Enter to next prompt drawn:         median ${median(enter).toFixed(1)} ms, ` +
   `max ${Math.max(...enter).toFixed(1)} ms; drawn in the frame after the key: ` +
   `${frames.filter(n => n <= 1).length} of ${frames.length} Enters`);
 await browser.close();
 server.close();
+beforeServer?.close();

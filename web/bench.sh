@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds what the web benchmark compares (the web edition, the native
 # software-extended build, a Shift_JIS locale, puppeteer-core) and runs it:
-#   web/bench.sh [BUILD_DIR]
+#   web/bench.sh [BUILD_DIR [BEFORE]]
+# With a git revision BEFORE, its site is built too, and the first prompts of
+# the two are measured taking turns.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-web-bench}
@@ -13,4 +15,13 @@ mkdir -p "$dir/locale" "$dir/node"
 [ -d "$dir/locale/ja_JP.SJIS" ] || localedef -c -i ja_JP -f SHIFT_JIS "$dir/locale/ja_JP.SJIS" 2>/dev/null || true
 cp "$root/web/package.json" "$root/web/package-lock.json" "$dir/node/"
 (cd "$dir/node" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
-node "$root/web/bench.mjs" "$dir/web/web" "$dir/soft/biascalc" "$dir/locale" "$dir/node/node_modules"
+before=
+if [ $# -ge 2 ]; then
+    rm -rf "$dir/before-src"
+    mkdir -p "$dir/before-src"
+    git -C "$root" archive "$2" | tar -x -C "$dir/before-src"
+    cmake -S "$dir/before-src" --preset web -B "$dir/before" >/dev/null
+    cmake --build "$dir/before" >/dev/null
+    before=$dir/before/web
+fi
+node "$root/web/bench.mjs" "$dir/web/web" "$dir/soft/biascalc" "$dir/locale" "$dir/node/node_modules" $before

@@ -358,6 +358,8 @@ keys.addEventListener('compositionend', e => {
 });
 
 document.addEventListener('paste', e => {
+  if (e.target.closest?.('#design'))
+    return;  // the design section's own fields
   e.preventDefault();
   const input = typing();
   if (input !== null)
@@ -376,3 +378,5 @@ restart.addEventListener('click', () => {
 
 start();
 keys.focus();
+// The design section, once the page has loaded: the first prompt comes first.
+addEventListener('load', () => import('./design.js').then(m => new m.DesignView(circuit)));
