@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <io.h>
 #include <windows.h>
 
@@ -54,25 +55,39 @@ int main(int argc, char **argv)
     }
     int failures = 0;
     SetConsoleCtrlHandler(nullptr, TRUE);  // the children's Ctrl+C reaches this one too
+    // This program's own path, in UTF-16: the folder may hold characters
+    // that the ANSI code page lacks.
+    wchar_t self[32768];
+    DWORD n = GetModuleFileNameW(nullptr, self, sizeof self / sizeof self[0]);
+    if (n == 0 || n >= sizeof self / sizeof self[0]) {
+        std::fprintf(report, "cannot read this program's path\n");
+        return 1;
+    }
     for (const char *how : {"end", "write", "fault", "ctrl-c"}) {
         SetConsoleOutputCP(437);
-        char cmd[MAX_PATH + 32];
-        std::snprintf(cmd, sizeof cmd, "\"%s\" child %s", argv[0], how);
-        STARTUPINFOA si = {};
+        std::wstring cmd = L"\"" + std::wstring(self, n) + L"\" child ";
+        for (const char *c = how; *c != '\0'; c++)
+            cmd += static_cast<wchar_t>(*c);
+        STARTUPINFOW si = {};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi = {};
-        if (!CreateProcessA(nullptr, cmd, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-            std::fprintf(report, "cannot start %s\n", cmd);
+        if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+            std::fprintf(report, "cannot start the child %s (error %lu)\n", how,
+                         static_cast<unsigned long>(GetLastError()));
             return 1;
         }
-        WaitForSingleObject(pi.hProcess, 30000);
+        if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) {
+            std::fprintf(report, "%-5s had not ended after 30 s\n", how);
+            TerminateProcess(pi.hProcess, 5);
+            WaitForSingleObject(pi.hProcess, 5000);
+        }
         DWORD status = 0;
         GetExitCodeProcess(pi.hProcess, &status);
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);
         UINT cp = GetConsoleOutputCP();
         std::fprintf(report, "%-5s status %lu, code page after: %u\n", how, static_cast<unsigned long>(status), cp);
-        if (cp != 437 || status == 2 || status == 4)
+        if (cp != 437 || status == 2 || status == 4 || status == 5)
             failures++;
     }
     std::fprintf(report, failures == 0 ? "every way out restored it\n" : "not restored\n");

@@ -18,19 +18,31 @@
 #include <unistd.h>
 #include <vector>
 
+#include "process.h"
+
 namespace {
 
 // The program on a pseudo-terminal: its output, read as it comes, and the
 // lines typed at it after each prompt.  typed_in_pipe: the lines come
 // through a pipe instead, so the terminal echoes nothing.  A program that
 // has not ended after 10 s, or has written 64 KB (some thirty times a
-// correct run), is stopped there.
+// correct run), is stopped there, with its process group (forkpty's child
+// leads a session of its own).
 std::string run_on_terminal(const char *locale, const std::vector<std::string> &lines, bool typed_in_pipe)
 {
     int in[2];
-    EXPECT_EQ(pipe(in), 0);
+    if (pipe(in) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return "";
+    }
     int master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+        close(in[0]);
+        close(in[1]);
+        return "";
+    }
     if (pid == 0) {
         if (typed_in_pipe)
             dup2(in[0], 0);
@@ -70,12 +82,12 @@ std::string run_on_terminal(const char *locale, const std::vector<std::string> &
         }
         if (std::chrono::steady_clock::now() > give_up) {
             ADD_FAILURE() << "no end after 10 s; output so far:\n" << seen;
-            kill(pid, SIGKILL);
+            signal_child(pid, SIGKILL);
             break;
         }
         if (seen.size() >= 64 << 10) {
             ADD_FAILURE() << "the program wrote 64 KB, where it was stopped; its start:\n" << seen.substr(0, 2000);
-            kill(pid, SIGKILL);
+            signal_child(pid, SIGKILL);
             break;
         }
         if (ready <= 0)
@@ -94,7 +106,20 @@ std::string run_on_terminal(const char *locale, const std::vector<std::string> &
 
 const std::vector<std::string> cycle = {"12", "999", "470", "4.7", "100", "0.6", "999"};
 
-TEST(Cursor, AfterEachGreekLetterInBothCharsets)
+// Where no pseudo-terminal can be had (a chroot without /dev/pts, a
+// namespace where /dev/ptmx is not usable), the tests say so and stop.
+class Cursor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why = no_pseudo_terminal();
+        if (!why.empty())
+            GTEST_SKIP() << "the cursor tests need a pseudo-terminal, which this machine does not give (" << why
+                         << ")";
+    }
+};
+
+TEST_F(Cursor, AfterEachGreekLetterInBothCharsets)
 {
     const struct {
         const char *locale;
@@ -104,6 +129,9 @@ TEST(Cursor, AfterEachGreekLetterInBothCharsets)
         {"ja_JP.SJIS", "\x83\xb6", "\x83\xca"},
     };
     for (const auto &cs : charsets) {
+        if (std::strcmp(cs.locale, "ja_JP.SJIS") == 0 && access(LOCALE_DIR "/ja_JP.SJIS/LC_CTYPE", F_OK) != 0)
+            GTEST_SKIP() << "the cursor test in Shift_JIS needs the tests' Japanese locale, made from the ja_JP "
+                            "source (Debian package locales)";
         std::string out = run_on_terminal(cs.locale, cycle, false);
         // "(KΩ)" of the two resistor prompts in columns 18-22; the number
         // of the base current from column 22, so μ of 12.13 in 27-28.
@@ -115,7 +143,7 @@ TEST(Cursor, AfterEachGreekLetterInBothCharsets)
     }
 }
 
-TEST(Cursor, CountsTheEchoedLineAndPromptsThatShareARow)
+TEST_F(Cursor, CountsTheEchoedLineAndPromptsThatShareARow)
 {
     // Three numbers on the first line: after its echo the Vc prompt starts a
     // row, the Rb prompt follows from column 26 and the Rc prompt from 51.
@@ -124,7 +152,7 @@ TEST(Cursor, CountsTheEchoedLineAndPromptsThatShareARow)
     EXPECT_NE(out.find("(KΩ \x1b[72G)"), std::string::npos) << out;
 }
 
-TEST(Cursor, InputNotTypedAtTheTerminalIsNotCounted)
+TEST_F(Cursor, InputNotTypedAtTheTerminalIsNotCounted)
 {
     // Nothing is echoed: the prompts follow one another on one row, the
     // Rb prompt from column 51, the Rc prompt wrapping at column 80.

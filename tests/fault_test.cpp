@@ -22,6 +22,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "process.h"
+
 namespace {
 
 #ifdef BIASCALC_SANITIZED
@@ -71,7 +73,7 @@ public:
                 continue;
             if (ready == 0) {
                 stopped = "it took no input for " + std::to_string(stall_s) + " s";
-                kill(pid, SIGKILL);
+                signal_child(pid, SIGKILL);
                 return;
             }
             ssize_t got = ::write(fd, p, n);
@@ -104,7 +106,7 @@ std::string wait_end(pid_t pid, int &status, struct rusage &ru)
         if (got < 0 && errno != EINTR)
             return "wait4 failed";
         if (std::chrono::steady_clock::now() > give_up) {
-            kill(pid, SIGKILL);
+            signal_child(pid, SIGKILL);
             while (wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
             }
             return "it had not ended " + std::to_string(stall_s) + " s after its input did";
@@ -114,11 +116,14 @@ std::string wait_end(pid_t pid, int &status, struct rusage &ru)
 }
 
 // Starts the program with in, out and err as its standard input, output and
-// error (-1: closed).  The tests make their pipes and devices close-on-exec,
-// so that the program holds no other end of its pipes.
+// error (-1: closed), in a process group of its own; -1 where it cannot be
+// started (a failure of the test).  The tests make their pipes and devices
+// close-on-exec, so that the program holds no other end of its pipes.
 pid_t start(int in, int out, int err)
 {
-    pid_t pid = fork();
+    pid_t pid = fork_child();
+    if (pid < 0)
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
     if (pid == 0) {
         const struct rlimit files = {files_limit, files_limit};
         setrlimit(RLIMIT_FSIZE, &files);
@@ -165,12 +170,19 @@ result run(input in, output out, const std::function<void(feeder &)> &feed)
     close(inpipe[0]);
     close(outpipe[0]);  // no reader: the program's first write breaks the pipe
     close(outpipe[1]);
+    result r;
+    if (pid < 0) {
+        close(inpipe[1]);
+        std::fclose(outf);
+        std::fclose(errf);
+        r.status = 1 << 8;  // as if it had exited with status 1
+        return r;
+    }
     feeder input(inpipe[1], pid);
     if (in == IN_PIPE)
         feed(input);
     close(inpipe[1]);
 
-    result r;
     struct rusage ru = {};
     std::string stopped = wait_end(pid, r.status, ru);
     if (!input.stopped.empty())
@@ -365,10 +377,15 @@ TEST(Faults, SignalsAtAReadEndTheProgram)
         pid_t pid = start(inpipe[0], outpipe[1], 2);
         close(inpipe[0]);
         close(outpipe[1]);
+        if (pid < 0) {
+            close(inpipe[1]);
+            close(outpipe[0]);
+            return;
+        }
         feeder(inpipe[1], pid).write(c.typed);
         std::string seen;
         const char *fault = read_until(outpipe[0], c.waits_after, seen);
-        kill(pid, fault == nullptr ? c.sig : SIGKILL);
+        signal_child(pid, fault == nullptr ? c.sig : SIGKILL);
         int status;
         waitpid(pid, &status, 0);
         close(inpipe[1]);

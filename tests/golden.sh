@@ -18,13 +18,20 @@ tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 trap 'exit 1' HUP INT TERM
 
+q() {  # q WORD: WORD quoted for sh
+    printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
+}
 case $mode in
 utf8) cp "$case.out" "$tmp/want"; env="LC_ALL=C.UTF-8" ;;
 c) cp "$case.out" "$tmp/want"; env="LC_ALL=C" ;;
 sjis)
+    [ -f "$locdir/$locale/LC_CTYPE" ] || {
+        echo "SKIP: the Shift_JIS goldens need the tests' Japanese locale, made from the ja_JP source (Debian package locales)"
+        exit 77
+    }
     sed -e 's/Ω /Ω/g' -e 's/μ /μ/g' "$case.out" | iconv -f UTF-8 -t SHIFT_JIS > "$tmp/want" ||
         { echo "iconv cannot make the Shift_JIS form of $case.out"; exit 1; }
-    env="LOCPATH=$locdir LC_ALL=$locale" ;;
+    env="$(q "LOCPATH=$locdir") LC_ALL=$locale" ;;
 *) echo "unknown mode $mode"; exit 2 ;;
 esac
 
@@ -32,13 +39,15 @@ esac
 # output and 64 KB more (in ulimit's blocks of 512 bytes): a build that
 # writes without end fails here within a second instead of filling the disk.
 blocks=$(( ($(wc -c < "$tmp/want") * 4 + 65536) / 512 ))
-run="env $env ${RUN:-} '$bin' < '$case.in' > '$tmp/got'"
+run="env $env ${RUN:-} $(q "$bin") < $(q "$case.in") > $(q "$tmp/got")"
 if [ -n "${CONSOLE:-}" ]; then
     command -v script >/dev/null 2>&1 ||
-        { echo "the console case needs script (Debian package bsdutils)"; exit 1; }
+        { echo "SKIP: the console case needs script (Debian package bsdutils)"; exit 77; }
+    script -qec true /dev/null < /dev/null > /dev/null 2>&1 ||
+        { echo "SKIP: the console case needs a pseudo-terminal, which this machine does not give"; exit 77; }
     (ulimit -f $blocks && script -qec "$run" /dev/null < /dev/null > "$tmp/err")
 else
-    (ulimit -f $blocks && sh -c "$run 2> '$tmp/err'")
+    (ulimit -f $blocks && sh -c "$run 2> $(q "$tmp/err")")
 fi
 status=$?
 for f in got:output err:errors; do

@@ -2,7 +2,8 @@
 # The scripts configure each build through its preset (CMakePresets.json),
 # so that a script and the build it names cannot drift apart: every line
 # that configures a build takes --preset and a preset that exists, and
-# gives no -D or emcmake of its own.
+# gives no -D or emcmake of its own (but BIASCALC_NO_SKIP, which a suite
+# passes on to the builds it makes: whether a skip fails is the caller's).
 #
 # usage: tests/presets.sh SOURCE_DIR
 set -u
@@ -18,7 +19,7 @@ while IFS= read -r line; do
     at=$(echo "$line" | cut -d: -f1,2)
     text=$(echo "${line#*:*:}" | sed 's/^ *//')
     name=$(echo "$text" | sed -n 's/.*--preset[ =]"\{0,1\}\([^" ]*\).*/\1/p')
-    if [ -z "$name" ] || echo "$text" | grep -q 'emcmake\| -D'; then
+    if [ -z "$name" ] || echo "$text" | sed 's/ -DBIASCALC_NO_SKIP=[^ ]*//' | grep -q 'emcmake\| -D'; then
         echo "$at: configures without a preset: $text"
         status=1
     fi

@@ -3,16 +3,22 @@
 # nothing is installed: which packages it takes as missing, the apt-get
 # lines it runs as root and through sudo, and the line it prints and its
 # status 1 for a user who can do neither.  Then the real dpkg-query: on a
-# machine set up by it, it finds nothing missing.
+# machine set up by it, it finds nothing missing (on another, that check
+# is skipped, naming the packages).
+#
+# The cases of another user run the copy as nobody, so its scratch folder
+# is one of its own in /tmp, which nobody can reach whatever folder the
+# build is in, and its files are readable whatever the umask.
 #
 # usage: tests/setup_test.sh SOURCE_DIR
 set -u
 src=$1
-work=$(mktemp -d) || exit 1
+umask 022
+work=$(mktemp -d /tmp/biascalc-setup.XXXXXX) || exit 1
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 chmod 755 "$work"
-cp "$src/tools/setup.sh" "$work/setup.sh"
+cp "$src/tools/setup.sh" "$work/setup.sh" && chmod 644 "$work/setup.sh"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
@@ -119,5 +125,9 @@ fi
 case="this machine"
 "$src/tools/setup.sh" -n > "$work/out" 2>&1; rc=$?
 expect 0 ""
-[ -s "$work/out" ] && fail "$case: missing packages: $(cat "$work/out") (run tools/setup.sh)"
+if [ $status -eq 0 ] && [ -s "$work/out" ]; then
+    echo "SKIP: the check that this machine is set up needs the packages of tools/setup.sh" \
+         "(Debian packages$(sed -n 's/.*--no-install-recommends//p' "$work/out"))"
+    exit 77
+fi
 exit $status

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "columns.h"
+#include "process.h"
 
 namespace {
 
@@ -80,13 +81,14 @@ std::string make_dir()
     return tmpl;
 }
 
-// Runs a shell command in the background; it is killed when this process
-// ends, however it ends (a time-out's SIGKILL included), so that no X
-// server or terminal outlives the test.
+// Runs a shell command in the background, in a process group of its own;
+// it is killed when this process ends, however it ends (a time-out's
+// SIGKILL included), so that no X server or terminal outlives the test.
+// -1 where it cannot be started.
 pid_t spawn(const std::string &command)
 {
     pid_t parent = getpid();
-    pid_t pid = fork();
+    pid_t pid = fork_child();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
@@ -97,7 +99,7 @@ pid_t spawn(const std::string &command)
     return pid;
 }
 
-bool running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+bool running(pid_t pid) { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
 
 // Polls until pred holds, at most 20 s.
 bool wait_for(const std::function<bool()> &pred)
@@ -308,6 +310,10 @@ public:
         // connections once xdpyinfo gets an answer.
         xvfb = spawn("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + quote(dir + "/display") +
                      " >" + quote(dir + "/xvfb.log") + " 2>&1");
+        if (xvfb < 0) {
+            problem = std::string("cannot start Xvfb: fork: ") + std::strerror(errno);
+            return;
+        }
         std::string d;
         wait_for([&] { return (d = slurp(dir + "/display")).find('\n') != std::string::npos || !running(xvfb); });
         if (d.find('\n') == std::string::npos) {
@@ -325,6 +331,10 @@ public:
                       "xterm -cjk_width -u8 -geometry 80x25+0+0 -b 0 +sb -fa " + quote(font) + " -fs 12 -xrm " +
                       quote("XTerm*VT100.translations: #override <Key>F12: dump-svg()") + " -e sh -c " +
                       quote(command) + " > xterm.log 2>&1");
+        if (xterm < 0) {
+            problem = std::string("cannot start xterm: fork: ") + std::strerror(errno);
+            return;
+        }
         bool shown = false;
         wait_for([&] {
             return (shown = !shell(x + "xdotool search --onlyvisible --class XTerm 2>/dev/null").empty()) ||
@@ -345,8 +355,8 @@ public:
     ~xterm_terminal() override
     {
         for (pid_t pid : {xterm, xvfb}) {
-            if (pid > 0 && running(pid)) {
-                kill(pid, SIGTERM);
+            if (running(pid)) {
+                signal_child(pid, SIGTERM);
                 waitpid(pid, nullptr, 0);
             }
         }
@@ -543,21 +553,26 @@ std::string sjis_command()
            quote(BIASCALC);
 }
 
-// Why luit cannot show Shift_JIS here, or "".  It must turn 83 B6 into Ω
-// at once; the old luit of x11-utils crashes without its encoding files.
+// What the Shift_JIS screens need and this machine lacks, or "".  luit must
+// turn 83 B6 into Ω at once; the old luit of x11-utils crashes without its
+// encoding files.
 std::string luit_problem()
 {
+    if (access(LOCALE_DIR "/ja_JP.SJIS/LC_CTYPE", F_OK) != 0)
+        return "the Shift_JIS terminal tests need the tests' Japanese locale, made from the ja_JP source (Debian "
+               "package locales)";
     if (!have("luit"))
-        return "luit is not installed (Debian package x11-utils, or luit)";
+        return "the Shift_JIS terminal tests need luit (Debian package x11-utils)";
     if (!have("script"))
-        return "script is not installed (Debian package bsdutils): it gives luit its terminal";
+        return "the Shift_JIS terminal tests need script, which gives luit its terminal (Debian package bsdutils)";
     int st = 0;
     std::string out = shell("LC_ALL=C.UTF-8 timeout 10 script -qec \"luit -encoding SJIS -- printf '\\203\\266'\" "
                             "/dev/null < /dev/null 2>&1",
                             &st);
     if (out.find("Ω") == std::string::npos)
-        return "luit cannot show Shift_JIS here (exit status " + std::to_string(WEXITSTATUS(st)) +
-               ", output \"" + out + "\"): the luit of x11-utils needs its encodings from xfonts-encodings";
+        return "the Shift_JIS terminal tests need a luit that shows Shift_JIS, which the luit of x11-utils does "
+               "with its encodings (Debian package xfonts-encodings); here it ended with status " +
+               std::to_string(WEXITSTATUS(st)) + " and wrote \"" + out + "\"";
     return "";
 }
 
@@ -572,7 +587,11 @@ class Terminal : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(have("tmux")) << "tmux is not installed (Debian package tmux): the terminal tests need it";
+        if (std::string why = no_pseudo_terminal(); !why.empty())
+            GTEST_SKIP() << "the terminal tests need a pseudo-terminal, which this machine does not give (" << why
+                         << ")";
+        if (!have("tmux"))
+            GTEST_SKIP() << "the terminal tests need tmux (Debian package tmux)";
     }
 };
 
@@ -580,8 +599,12 @@ class WideTerminal : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (std::string why = no_pseudo_terminal(); !why.empty())
+            GTEST_SKIP() << "the wide terminal tests need a pseudo-terminal, which this machine does not give ("
+                         << why << ")";
         std::string missing = xterm_missing();
-        ASSERT_EQ(missing, "") << "the wide terminal tests need the Debian packages" << missing;
+        if (!missing.empty())
+            GTEST_SKIP() << "the wide terminal tests need Xvfb, xterm and xdotool (Debian packages" << missing << ")";
     }
 };
 
@@ -715,7 +738,8 @@ TEST_F(Terminal, TwoCyclesLineUp)
 
 TEST_F(Terminal, TwoCyclesLineUpInShiftJisThroughLuit)
 {
-    ASSERT_EQ(luit_problem(), "");
+    if (std::string why = luit_problem(); !why.empty())
+        GTEST_SKIP() << why;
     tmux_terminal t(sjis_command());
     two_cycles(t, "tmux-sjis");
 }
@@ -729,7 +753,8 @@ TEST_F(WideTerminal, TwoCyclesLineUp)
 
 TEST_F(WideTerminal, TwoCyclesLineUpInShiftJisThroughLuit)
 {
-    ASSERT_EQ(luit_problem(), "");
+    if (std::string why = luit_problem(); !why.empty())
+        GTEST_SKIP() << why;
     xterm_terminal t(sjis_command());
     ASSERT_EQ(t.problem, "");
     two_cycles(t, "xterm-sjis");

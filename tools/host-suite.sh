@@ -5,8 +5,13 @@
 #   arm64  ARM64 Linux, cross-built, the tests under qemu-user
 #   win64  Windows x86-64, cross-built, the tests under wine
 #
+# Where the cross compiler or the emulator is missing it says so, naming the
+# Debian package, and exits 77 (a skip, for the suite that runs it).
+#
 # usage: tools/host-suite.sh soft|arm64|win64 [BUILD_DIR]
 #   BUILD_DIR  the preset's own (build-HOST) unless given
+#   BIASCALC_NO_SKIP  (environment) ON: that build's skips fail too, as in
+#              the build whose suite runs this one
 set -eu
 host=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +19,7 @@ dir=${2:-$root/build-$host}
 
 need() {  # need COMMAND PACKAGE
     command -v "$1" >/dev/null 2>&1 || [ -x "$1" ] ||
-        { echo "the $host suite needs $1 (Debian package $2)"; exit 1; }
+        { echo "SKIP: the $host suite needs $1 (Debian package $2)"; exit 77; }
 }
 case $host in
 soft) ;;
@@ -27,7 +32,7 @@ win64)
 *) echo "unknown host $host"; exit 2 ;;
 esac
 
-cmake -S "$root" --preset "$host" -B "$dir" >/dev/null
+cmake -S "$root" --preset "$host" -B "$dir" -DBIASCALC_NO_SKIP="${BIASCALC_NO_SKIP:-OFF}" >/dev/null
 if [ "$host" = win64 ]; then
     # The wine prefix, made once before the tests start wine in parallel.
     wine=$(command -v wine || echo /usr/lib/wine/wine64)

@@ -4,9 +4,11 @@
 # there.
 #
 # usage: tools/sanitize.sh
+#   BIASCALC_NO_SKIP  (environment) ON: a test whose tool is missing fails
+#              there instead of being skipped (CI)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-cmake --preset sanitize >/dev/null
+cmake --preset sanitize -DBIASCALC_NO_SKIP="${BIASCALC_NO_SKIP:-OFF}" >/dev/null
 cmake --build --preset sanitize -j
 ctest --preset sanitize -j 4

@@ -3,6 +3,10 @@
 # rules and line input in node, the page in the installed headless Chromium
 # and Firefox ESR, its output against the native program's.
 #
+# Where a tool is missing, or the npm registry cannot be reached for
+# puppeteer-core, it says so, naming the Debian package, and exits 77 (a
+# skip, for the suite that runs it).
+#
 # usage: tools/web-suite.sh NATIVE_BIASCALC LOCALE_DIR [BUILD_DIR]
 #   LOCALE_DIR holds ja_JP.SJIS (the tests' sjis fixture makes it)
 set -eu
@@ -12,7 +16,7 @@ locale=$2
 dir=${3:-$root/build-web-suite}
 
 need() {  # need COMMAND PACKAGE
-    command -v "$1" >/dev/null 2>&1 || { echo "the web suite needs $1 (Debian package $2)"; exit 1; }
+    command -v "$1" >/dev/null 2>&1 || { echo "SKIP: the web suite needs $1 (Debian package $2)"; exit 77; }
 }
 need emcc emscripten
 need node nodejs
@@ -22,9 +26,11 @@ need firefox-esr firefox-esr
 need wasm-dis binaryen
 need fc-list fontconfig
 NODE_PATH=/usr/share/nodejs node -e "require('acorn')" 2>/dev/null ||
-    { echo "the web build needs acorn for node (Debian package node-acorn)"; exit 1; }
+    { echo "SKIP: the web build needs acorn for node (Debian package node-acorn)"; exit 77; }
 fc-list ':lang=ja' family | grep -qi mono ||
-    { echo "the web suite needs a Japanese fixed-pitch font (Debian package fonts-noto-cjk)"; exit 1; }
+    { echo "SKIP: the web suite needs a Japanese fixed-pitch font (Debian package fonts-noto-cjk)"; exit 77; }
+[ -f "$locale/ja_JP.SJIS/LC_CTYPE" ] ||
+    { echo "SKIP: the web suite needs the tests' Shift_JIS locale, made from the ja_JP source (Debian package locales)"; exit 77; }
 
 cmake -S "$root" --preset web -B "$dir" >/dev/null
 cmake --build "$dir" >/dev/null
@@ -32,7 +38,11 @@ cmake --build "$dir" >/dev/null
 # puppeteer-core, pinned; it drives the installed browsers and downloads none.
 mkdir -p "$dir/node"
 cp "$root/web/package.json" "$root/web/package-lock.json" "$dir/node/"
-(cd "$dir/node" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+if ! (cd "$dir/node" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null); then
+    (cd "$dir/node" && npm ping >/dev/null 2>&1) && exit 1
+    echo "SKIP: the web suite needs the npm registry, over the network, for puppeteer-core (Debian package npm)"
+    exit 77
+fi
 
 node "$root/web/tests/term.test.mjs"
 # The scripts as the oldest engines read them: ES2022, identifiers in ASCII;
