@@ -159,7 +159,11 @@ gzip -dc "$doc/changelog.gz" > "$work/changelog"
     fail "the changelog is not that of $version"
 
 # Every tag, overrides included: an error, a warning or an override fails.
-lintian --pedantic --display-info --show-overrides --fail-on error,warning "$deb" > "$work/lintian" 2>&1
+# lintian unpacks the package in TMPDIR and cannot read its own files back
+# from a path that is not ASCII: it gets a folder of its own under /tmp.
+pool=$(mktemp -d /tmp/biascalc-lintian.XXXXXX) || exit 1
+trap 'rm -rf "$work" "$pool"' EXIT
+TMPDIR=$pool lintian --pedantic --display-info --show-overrides --fail-on error,warning "$deb" > "$work/lintian" 2>&1
 rc=$?
 grep -v 'running with root privileges' "$work/lintian"
 [ $rc -eq 0 ] || fail "lintian reports an error or a warning (status $rc)"
