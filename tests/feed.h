@@ -12,6 +12,14 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 
 #include "console.h"
 
@@ -23,12 +31,32 @@
     std::abort();
 }
 
-inline int feed_fd()
+// The feed's file, this process's own.  On Windows the C library's tmpfile
+// picks a free name, frees it again and only then opens it: two tests
+// started in the same moment can get the same file and cut each other's
+// input.  There the file is made under a name that stays taken.
+inline int feed_open()
 {
-    static std::FILE *f = std::tmpfile();
+#ifdef _WIN32
+    char dir[MAX_PATH], name[MAX_PATH];
+    if (GetTempPathA(sizeof dir, dir) == 0 || GetTempFileNameA(dir, "bcf", 0, name) == 0)
+        feed_fault("GetTempFileName");
+    int fd = _open(name, _O_RDWR | _O_BINARY | _O_TEMPORARY);
+    if (fd < 0)
+        feed_fault("open");
+    return fd;
+#else
+    std::FILE *f = std::tmpfile();
     if (f == nullptr)
         feed_fault("tmpfile");
     return fileno(f);
+#endif
+}
+
+inline int feed_fd()
+{
+    static int fd = feed_open();
+    return fd;
 }
 
 // Reads the input that the last feed gave again, from its start.

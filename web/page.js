@@ -15,11 +15,26 @@
 //    title bar's button, which starts a new run; once a run has ended,
 //    every key is the browser's (Tab moves on, Enter or Space press the
 //    button).
+//  - During a run, a key that types, pressed while the focus is elsewhere
+//    on the page (on nothing, a button, the drawing's switch), goes into the
+//    window and takes the focus back to it; a field keeps its keys, a button
+//    its Enter and Space, and Tab moves the focus as on any page.  Without
+//    the focus the window's cursor is a hollow box, with it the window has a
+//    navy frame.
+//  - The button asks for a second press before it discards a run that has
+//    been typed at (#note says why); after the run, one press starts anew.
+//  - #note, beside the window, says in Japanese and English that the run has
+//    ended and that the button starts a new one.
+//  - After each drawing the page scrolls the cursor's cell into view, both
+//    ways, at any zoom.
+//  - On a touch screen #pad gives the keys that a keyboard for numbers may
+//    lack: minus, the exponent's E, Enter.
 //  - What an IME is composing is drawn at the cursor, in the window's
 //    cells, underlined; the window's input sits on the cursor's cell, so
 //    that the IME opens its candidates there.
 //  - #said, which only screen readers see, gets the program's output write
-//    by write and each line entered, as text; the grid is never announced.
+//    by write and each line entered, as text: a transcript they can walk.
+//    The grid is hidden from them.
 //  - A program that cannot be loaded is told of in the window (#failed),
 //    in Japanese and English; the button tries again.  So is a run that
 //    stopped on a fault (#crashed): the program's abort, or an error of the
@@ -32,7 +47,7 @@ import { CircuitView } from './circuit.js';  // circuit drawing
 
 const $ = id => document.getElementById(id);
 const win = $('win'), screenEl = $('screen'), at = $('at'), keys = $('keys');
-const composeEl = $('compose'), said = $('said'), restart = $('restart');
+const composeEl = $('compose'), said = $('said'), restart = $('restart'), noteEl = $('note');
 const title = new URL('biascalc.wasm', location.href).href.slice(0, 79);
 const record = location.hash === '#record';
 win.classList.add('started');  // fail.js: page.js did run
@@ -85,6 +100,17 @@ function draw() {
   at.style.left = s.col * 0.5 + 'em';
   at.style.top = s.row * 1.25 + 'em';
   drawComposition(s);
+  follow();
+}
+
+// The cursor's cell scrolled into view, in the frame after the drawing's,
+// so that the layout it needs never holds up that frame.
+let following = 0;
+function follow() {
+  following = following || requestAnimationFrame(() => {
+    following = 0;
+    at.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  });
 }
 
 // The composed text from the cursor on, laid out as its echo would be: a
@@ -203,6 +229,7 @@ function end(me) {
   win.classList.add('inactive');
   setTitle('(Inactive ' + title + ')');
   say($('title').textContent);
+  note();
 }
 
 function start() {
@@ -222,6 +249,7 @@ function start() {
   win.classList.remove('inactive', 'failed');
   $('failed').hidden = $('crashed').hidden = true;
   said.replaceChildren();
+  arm(false);
   setTitle(title);
   screen.dirty.fill(true);
   schedule();
@@ -291,16 +319,30 @@ function typing() {
   return run.input;
 }
 
-// Keys reach the window while the focus is on it: on its input, or on
-// nothing (it may have gone to the text selected).
-const onWindow = () => document.activeElement === keys || document.activeElement === document.body;
+// A key pressed while the focus is elsewhere on the page, during a run: one
+// that types (and, from no control, Enter and Backspace) goes to the
+// window, which takes the focus back.  A field keeps every key, a button
+// or a link its Enter and Space; Tab and the rest are the browser's.
+function backToWindow(e) {
+  const t = document.activeElement || document.body, k = e.key;
+  if (run === null || run.state !== RUNNING || e.ctrlKey || e.altKey || t.isContentEditable ||
+      t.closest('input, textarea, select'))
+    return false;
+  const control = t !== document.body && t.closest('button, summary, a[href], [tabindex]') !== null;
+  const types = k.length === 1 && !(control && k === ' ');
+  const edits = !control && (k === 'Enter' || k === 'Backspace');
+  if (!types && !edits)
+    return false;
+  keys.focus({ preventScroll: true });
+  return true;
+}
 
 document.addEventListener('keydown', e => {
   const k = e.key;
   if (e.isComposing || k === 'Unidentified' || k === 'Process')
     return;  // a phone's keyboard or an IME: an input event brings the text
-  if (e.metaKey || !onWindow())
-    return;  // Cmd+C copies, Cmd+V pastes, ...; the button's own keys
+  if (e.metaKey || (document.activeElement !== keys && !backToWindow(e)))
+    return;  // Cmd+C copies, Cmd+V pastes, ...; the page's own keys
   if (k === 'Escape') {
     e.preventDefault();
     restart.focus();
@@ -371,9 +413,62 @@ $('view').addEventListener('click', () => {
   if (String(getSelection()) === '')
     keys.focus();
 });
+
+// The window shows whether it has the focus; the focus back on it, the
+// button asks again for a second press.
+keys.addEventListener('focus', () => {
+  win.classList.add('focused');
+  arm(false);
+});
+keys.addEventListener('blur', () => win.classList.remove('focused'));
+
+// What #note says, in both languages: [Japanese, English].
+const SAID_ENDED = ['実行は終わりました。「再実行」を押すと、新しい実行を始めます。',
+  'The run has ended. Press 再実行 to start a new one.'];
+const SAID_ARMED = ['入力したものは消えます。もう一度「再実行」を押すと、新しい実行を始めます。',
+  'What you typed will be lost. Press 再実行 again to start a new run.'];
+let armed = false;
+function note() {
+  const text = run !== null && run.state === ENDED ? SAID_ENDED : armed ? SAID_ARMED : [];
+  noteEl.replaceChildren(...text.map((t, i) => {
+    const p = document.createElement('p');
+    p.textContent = t;
+    if (i === 1)
+      p.lang = 'en';
+    return p;
+  }));
+}
+function arm(on) {
+  armed = on;
+  win.classList.toggle('armed', on);
+  note();
+}
+
+// A stray press must not discard what was typed: during a run that has
+// been typed at, the first press only asks for a second one.
 restart.addEventListener('click', () => {
+  if (!armed && run !== null && run.state === RUNNING && run.input.typed) {
+    arm(true);
+    restart.focus();  // a browser that does not focus a clicked button
+    return;
+  }
   start();
   keys.focus();
+});
+restart.addEventListener('blur', () => arm(false));
+
+// The keys a phone's keyboard for numbers may lack, typed without taking
+// the focus from the window (so that its keyboard stays up).
+const pad = $('pad');
+pad.addEventListener('pointerdown', e => e.preventDefault());
+pad.addEventListener('mousedown', e => e.preventDefault());
+pad.addEventListener('click', e => {
+  const k = e.target.closest('button')?.dataset.key;
+  const input = k && typing();
+  if (!input)
+    return;
+  keys.focus({ preventScroll: true });
+  input.key(k);
 });
 
 start();

@@ -1,6 +1,6 @@
-# Writes the service worker (IN, sw.js.in) into SITE as sw.js, its cache
-# named by a hash of the site's NAMES (separated by commas), each by name
-# and content; index.html is kept as the site's address, "./".
+# Writes the service worker (IN, sw.js.in) into SITE as sw.js, with the
+# site's NAMES (separated by commas) and the SHA-256 of each, its cache named
+# by a hash of them all; index.html is kept as the site's address, "./".
 #   cmake -DSITE=DIR -DIN=FILE -DNAMES=a,b,... -P sw.cmake
 string(REPLACE "," ";" files "${NAMES}")
 set(hashes "")
@@ -11,7 +11,7 @@ foreach(f IN LISTS files)
   if(f STREQUAL "index.html")
     set(f "./")
   endif()
-  string(APPEND FILES "\n  '${f}',")
+  string(APPEND FILES "\n  ['${f}', '${h}'],")
 endforeach()
 string(APPEND FILES "\n")
 string(SHA256 VERSION "${hashes}")

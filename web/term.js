@@ -33,6 +33,10 @@
 //  - A tab, typed or pasted, enters one blank: the cells of a row copied
 //    from a spreadsheet stay apart.  In a paste CR LF and CR end a line as
 //    LF does.  Every other control character is ignored.
+//  - The full-width forms of ASCII (U+FF01-FF5E, and the full-width blank
+//    U+3000), which a Japanese IME commits in its full-width mode, are
+//    taken and echoed as their ASCII forms: "１２．５" is the number 12.5.
+//  - typed is true once a key or a paste has reached the input.
 export const COLS = 80, ROWS = 25;
 export const TYPE_AHEAD = 64, LINE_MAX = 510;
 
@@ -176,6 +180,14 @@ export function sjisBytes(ch) {
   return encoding.get(ch) || null;
 }
 
+// A full-width form of ASCII as its ASCII form; any other character as it is.
+export function narrow(ch) {
+  const u = ch.codePointAt(0);
+  if (u === 0x3000)
+    return ' ';
+  return u >= 0xff01 && u <= 0xff5e ? String.fromCharCode(u - 0xfee0) : ch;
+}
+
 export class LineInput {
   constructor(screen) {
     this.screen = screen;
@@ -188,15 +200,18 @@ export class LineInput {
     this.eof = false;
     this.broken = false;
     this.wake = null;
+    this.typed = false;
   }
 
   key(k) {
+    this.typed = true;
     if (this.queue.length < TYPE_AHEAD)
       this.queue.push(k);
     this.pump();
   }
 
   paste(text) {
+    this.typed = this.typed || text !== '';
     for (const ch of text.replace(/\r\n?/g, '\n'))
       this.feed.push(ch === '\n' ? 'Enter' : ch);
     this.pump();
@@ -268,7 +283,7 @@ export class LineInput {
         s.erase(c.row, c.col, c.at);
       }
     } else if ([...k].length === 1) {
-      const bytes = sjisBytes(k);
+      const bytes = sjisBytes(narrow(k));
       if (bytes === null || this.line.length + bytes.length > LINE_MAX)
         return;
       this.chars.push({ n: bytes.length, row: s.row, col: s.col, at: s.scrolled });

@@ -166,6 +166,7 @@ test('the next cycle keeps the last one drawn until it is reported; a new run st
   await typed(page, '2.2 150 0.65');
   assert.ok((await shown(page)).drawn.startsWith('9 V | 4.5 V | 282.33 KΩ*'));
   assert.equal((await shown(page)).caption, '2回目の計算');
+  await page.click('#restart');  // a run typed at: the first press asks for a second
   await page.click('#restart');
   await prompt(page, '電源電圧      (V)？');
   assert.ok((await shown(page)).drawn.startsWith('電源電圧 | コレクタ電圧'));
@@ -242,7 +243,7 @@ test('on a phone: below the window, the width of the screen; the switch remember
 
   await page.tap('#circuit summary');
   const [, folded] = await boxes();
-  assert.ok(folded.height < 40 && folded.top === circuit.top, `hidden: ${folded.height} high`);
+  assert.ok(folded.height < 60 && folded.top === circuit.top, `hidden: ${folded.height} high`);  // its switch 44px high
   await page.waitForFunction(() => localStorage.getItem('biascalc.circuit') === 'hidden', { timeout: 5000 });
   await page.close();
   page = await open(context);

@@ -34,7 +34,7 @@ before(async () => {
 // ended: the suite must end.
 after(async () => {
   for (const b of Object.values(browsers)) {
-    const closed = b.close().then(() => true, () => false);
+    const closed = b.close().then(() => true, () => false);  // the decoder's page with it
     if (!await Promise.race([closed, new Promise(r => setTimeout(r, 10000, false).unref())]))
       b.process()?.kill('SIGKILL');
   }
@@ -94,6 +94,21 @@ async function open(browser, { viewport = DESKTOP, url = site.url, hash = '', re
 const close = page => page.browserContext().close();
 
 const title = page => page.$eval('#title', e => e.textContent);
+// A click on the page's grey background, below the window.
+const background = async page => {
+  const [x, y] = await page.evaluate(() => [innerWidth / 2, innerHeight - 5]);
+  await page.mouse.click(x, y);
+};
+// A page seen as at a zoom: in Chromium, a view of that many CSS pixels
+// (200% on a screen of 1280x800 is 640x400); Firefox keeps the size it
+// started with, and its text is made as much larger instead.
+async function zoomed(at, name, zoom) {
+  if (name === 'chromium')
+    return at({ viewport: { width: Math.round(DESKTOP.width / zoom), height: Math.round(DESKTOP.height / zoom) } });
+  const page = await at();
+  await page.evaluate(z => { document.documentElement.style.fontSize = 100 * z + '%'; }, zoom);
+  return page;
+}
 const focused = page => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
 
 
@@ -177,6 +192,52 @@ const box = (page, selector) => page.$eval(selector, e => e.getBoundingClientRec
 function near(a, b, what, within = 0.6) {
   for (const k of ['x', 'y', 'width', 'height'])
     assert.ok(Math.abs(a[k] - b[k]) <= within, `${what}: ${k} ${a[k]} and ${b[k]}`);
+}
+
+// The RGBA pixels of a PNG, decoded in a blank page of Chromium.
+let decoder = null;
+async function decode(png) {
+  decoder = decoder || await browsers.chromium.newPage();
+  return decoder.evaluate(async png => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + png;
+    await img.decode();
+    const g = Object.assign(document.createElement('canvas'), { width: img.width, height: img.height })
+      .getContext('2d');
+    g.drawImage(img, 0, 0);
+    return [img.width, [...g.getImageData(0, 0, img.width, img.height).data]];
+  }, Buffer.from(png).toString('base64'));
+}
+const luminance = (d, i) => {
+  const c = v => (v /= 255) <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  return 0.2126 * c(d[i]) + 0.7152 * c(d[i + 1]) + 0.0722 * c(d[i + 2]);
+};
+
+// A control's focus seen: the pixels round it (margin CSS px beyond its
+// box) before and after focus(); those that changed by 3:1 or more must
+// cover at least a ring 2 CSS px thick round the control's box.
+async function focusSeen(page, what, focus, selector, margin, shot) {
+  const b = await box(page, selector);
+  const clip = { x: Math.max(0, b.x - margin), y: Math.max(0, b.y - margin), width: b.width + 2 * margin,
+    height: b.height + 2 * margin };
+  const still = () => page.evaluate(() => document.getAnimations().forEach(a => a.pause()));
+  await still();
+  const [, before] = await decode(await page.screenshot({ clip }));
+  await focus();
+  await still();
+  await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+  const png = await page.screenshot({ clip });
+  writeFileSync(`${artifacts}/${shot}.png`, png);
+  const [width, after] = await decode(png);
+  const scale = width / clip.width;
+  let changed = 0;
+  for (let i = 0; i < after.length; i += 4) {
+    const [l1, l2] = [luminance(before, i), luminance(after, i)].sort((x, y) => y - x);
+    changed += (l1 + 0.05) / (l2 + 0.05) >= 3;
+  }
+  const ring = 2 * 2 * (b.width + b.height);
+  assert.ok(changed / scale / scale >= ring, `${what}: ${(changed / scale / scale).toFixed(0)} px changed 3:1, ` +
+    `a ring of 2px is ${ring.toFixed(0)}`);
 }
 
 // The native program's bytes for a batch, in the Shift_JIS locale.
@@ -318,6 +379,7 @@ for (const name of ['chromium', 'firefox']) {
     await page.keyboard.type('12');
     await page.keyboard.press('Escape');
     assert.equal(await focused(page), 'restart');
+    await page.keyboard.press('Enter');  // asks for a second press: 12 was typed
     await page.keyboard.press('Enter');  // a new run, which gets no key of this one
     await prompt(page, VCC);
     assert.equal(await focused(page), 'keys');
@@ -416,6 +478,231 @@ for (const name of ['chromium', 'firefox']) {
     assert.deepEqual(page.errors, []);
     await close(page);
   });
+
+  test(`${name}: no keystroke lost: keys typed elsewhere on the page go to the window, which shows its focus`, async () => {
+    const page = await at({ setup: keysSeen });
+    const hollow = () => page.evaluate(() => {
+      const c = getComputedStyle(document.getElementById('cursor')), w = getComputedStyle(document.getElementById('win'));
+      return [c.borderTopStyle !== 'none' && c.animationName === 'none', w.borderTopColor === 'rgb(0, 0, 128)'];
+    });
+    assert.deepEqual(await hollow(), [false, true], 'the focus on the window: a cursor that blinks, a frame');
+    await page.keyboard.type('1');
+    // From 再実行, from the drawing's switch, from the page's background.
+    for (const [from, key] of [['Escape', '2'], ['summary', '.'], ['background', '5']]) {
+      if (from === 'Escape')
+        await page.keyboard.press('Escape');
+      else if (from === 'summary')
+        await page.focus('#circuit summary');
+      else
+        await background(page);
+      assert.notEqual(await focused(page), 'keys', from);
+      assert.deepEqual(await hollow(), [true, false], `${from}: a hollow cursor, no frame`);
+      await page.screenshot({ path: `${artifacts}/${name}-unfocused-${from}.png` });
+      await page.keyboard.type(key);
+      assert.equal(await focused(page), 'keys', from);
+    }
+    assert.deepEqual(await hollow(), [false, true]);
+    // Enter and Backspace from nothing focused go to the window too; from a
+    // button, Space and Enter stay its own.
+    await background(page);
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await background(page);
+    await page.keyboard.press('Enter');
+    await prompt(page, VC);
+    assert.equal((await rows(page))[8], VCC + ' 12');
+    await page.focus('#circuit summary');
+    await page.keyboard.press(' ');
+    assert.equal(await page.$eval('#circuit', e => e.open), false, 'Space toggled the drawing');
+    await page.keyboard.press(' ');
+    assert.equal(await focused(page), 'SUMMARY');
+    assert.deepEqual(page.errors, []);
+    await close(page);
+  });
+
+  test(`${name}: Tab from the page's background moves the focus, as on any page`, async () => {
+    const page = await at({ setup: keysSeen });
+    await background(page);
+    const n = await page.evaluate(() => window.keysSeen.length);
+    // Each browser starts where it will (Chromium at the top, Firefox after
+    // the place clicked), until the window, where a Tab is a blank.
+    const path = [];
+    while (path.at(-1) !== 'keys' && path.length < 20) {
+      await page.keyboard.press('Tab');
+      path.push(await focused(page));
+    }
+    assert.ok(path.length < 20 && !path.slice(0, -1).includes('BODY'), path.join(' '));
+    if (name === 'chromium')
+      assert.deepEqual(path.slice(-3), ['SUMMARY', 'restart', 'keys']);  // the drawing's switch, 再実行
+    assert.deepEqual(await page.evaluate(n => window.keysSeen.slice(n).filter(k => k[1]), n), [], 'no Tab taken');
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.deepEqual(await rows(page), [...header, VCC, ...Array(16).fill('')]);
+    await close(page);
+  });
+
+  test(`${name}: a stray Enter on 再実行 keeps a run typed at; a second press, or one after the run, starts anew`, async () => {
+    const page = await at();
+    const note = () => page.$eval('#note', e => e.innerText.trim());
+    assert.equal(await note(), '');
+    // A run not yet typed at: one press.
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Enter');
+    await prompt(page, VCC);
+    assert.equal(await focused(page), 'keys');
+    await enter(page, '12', VC);
+    await page.keyboard.type('4');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.deepEqual((await rows(page)).slice(8, 10), [VCC + ' 12', VC + ' 4'], 'the run kept');
+    assert.match(await note(), /もう一度「再実行」を押すと[^]*Press 再実行 again/);
+    assert.equal(await page.$eval('#note p:last-child', e => e.lang), 'en');
+    await page.screenshot({ path: `${artifacts}/${name}-restart-asks.png` });
+    // Typing again takes the question back; the next press asks again.
+    await page.keyboard.type('.5');
+    assert.equal(await focused(page), 'keys');
+    assert.equal(await note(), '');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Enter');
+    assert.notEqual(await note(), '');
+    await page.keyboard.press('Enter');
+    await prompt(page, VCC);
+    assert.deepEqual(await rows(page), [...header, VCC, ...Array(16).fill('')]);
+    // A click asks too, and a second click starts anew.
+    await page.keyboard.type('7');
+    await page.click('#restart');
+    assert.notEqual(await note(), '');
+    await page.click('#restart');
+    await prompt(page, VCC);
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.deepEqual(await rows(page), [...header, VCC, ...Array(16).fill('')]);
+    assert.deepEqual(page.errors, []);
+    await close(page);
+  });
+
+  test(`${name}: the end said: the inactive title stays, and beside the window, in Japanese and English`, async () => {
+    const page = await at();
+    await enter(page, '12', VC);
+    await chord(page, 'Control', 'c');
+    await inactive(page);
+    assert.equal(await title(page), `(Inactive ${site.url}biascalc.wasm)`);
+    const [role, text, langs, shown] = await page.$eval('#note', e => [e.getAttribute('role'), e.innerText,
+      [...e.children].map(p => p.lang), e.getBoundingClientRect().height > 0]);
+    assert.equal(role, 'status');
+    assert.match(text, /実行は終わりました。「再実行」を押すと、新しい実行を始めます。[^]*The run has ended\. Press 再実行 to start a new one\./);
+    assert.deepEqual(langs, ['', 'en']);
+    assert.ok(shown);
+    await page.screenshot({ path: `${artifacts}/${name}-ended.png` });
+    // One press starts anew, though the run was typed at; the note goes.
+    await chord(page, 'Shift', 'Tab');
+    assert.equal(await focused(page), 'restart');
+    await page.keyboard.press('Enter');
+    await prompt(page, VCC);
+    assert.equal(await page.$eval('#note', e => e.innerText.trim()), '');
+    await close(page);
+  });
+
+  test(`${name}: full-width digits, point, signs, exponent and blank are typed as ASCII`, async () => {
+    const page = await at({ hash: '#record' });
+    await paste(page, '１２\u3000９９９\r\n');
+    await prompt(page, 'ベース抵抗  (KΩ)？');
+    await paste(page, '４７０\r\n');
+    await prompt(page, 'コレクタ抵抗(KΩ)？');
+    await paste(page, '４．７Ｅ＋０\r\n');
+    await prompt(page, '電流増幅率       ？');
+    await enter(page, '100', VBE);
+    await paste(page, '６ｅ－１\r\n');
+    await prompt(page, MENU);
+    const r = await rows(page);
+    assert.deepEqual(r.slice(8, 14), [VCC + ' 12 999', VC + '      ベース抵抗  (KΩ)？ 470',
+      '     コレクタ抵抗(KΩ)？ 4.7E+0', '     電流増幅率       ？ 100', VBE + ' 6e-1', '']);
+    assert.ok(r.includes('     コレクタ電圧は  6.30Ｖ'), r.join('\n'));
+    await close(page);
+  });
+
+  test(`${name}: window and drawing side by side where they fit at the zoom of the moment, else the drawing below`, async () => {
+    const views = name === 'chromium'
+      ? [[1280, 800, true], [1152, 864, true], [1024, 768, false], [640, 400, false], [853, 533, false]]
+      : [[1, 1, true], [1.5, 1.5, false], [2, 2, false]];  // zooms, of the text
+    for (const [w, h, beside] of views) {
+      const page = name === 'chromium' ? await at({ viewport: { width: w, height: h } }) : await zoomed(at, name, w);
+      const [win, circuit] = [await box(page, '#win'), await box(page, '#circuit')];
+      assert.equal(Math.abs(circuit.y - win.y) < 1 && circuit.x > win.x + win.width, beside, `${w}x${h} beside`);
+      if (!beside)
+        assert.ok(circuit.y >= win.y + win.height, `${w}x${h}: the drawing below the window`);
+      const fits = await page.evaluate(() => {
+        const rem = parseFloat(getComputedStyle(document.documentElement).fontSize);
+        return document.getElementById('win').getBoundingClientRect().width + 0.5 * rem + 20 * rem
+          <= document.getElementById('page').clientWidth;
+      });
+      assert.equal(fits, beside, `${w}x${h}: the two fit`);
+      await close(page);
+    }
+  });
+
+  test(`${name}: at 200% zoom the cursor's cell stays in view after every write, both ways`, async () => {
+    const page = await zoomed(at, name, 2);
+    const seen = () => page.evaluate(async () => {
+      await new Promise(requestAnimationFrame);  // the page scrolls in the frame after it drew
+      await new Promise(requestAnimationFrame);
+      const b = document.getElementById('at').getBoundingClientRect();
+      return b.top >= 0 && b.bottom <= innerHeight && b.left >= 0 && b.right <= innerWidth;
+    });
+    assert.ok(await seen(), 'the first prompt');
+    for (const [e, next] of [['12', VC], ['999', 'ベース抵抗  (KΩ)？'], ['470', 'コレクタ抵抗(KΩ)？'],
+      ['4.7', '電流増幅率       ？'], ['100', VBE], ['0.6', MENU]]) {
+      await enter(page, e, next);
+      assert.ok(await seen(), `after ${e}`);
+    }
+    await page.keyboard.type('x'.repeat(75));  // the menu's answer starts a row
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.ok(await seen(), 'far right');
+    assert.ok(await page.evaluate(() => scrollX > 0 && scrollY > 0), 'scrolled both ways');
+    // Scrolled away to the top left, to the drawing at the bottom: a key brings the cursor back.
+    for (const [x, y] of [[0, 0], [0, 99999]]) {
+      await page.evaluate((x, y) => scrollTo(x, y), x, y);
+      await page.keyboard.press('Backspace');
+      await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+      assert.ok(await seen(), `back from ${x},${y}`);
+    }
+    await page.screenshot({ path: `${artifacts}/${name}-zoom-200-followed.png` });
+    await close(page);
+  });
+
+  test(`${name}: one download: a first visit asks for each file once, and the worker keeps them all`, async () => {
+    const log = [];
+    const own = await serve(siteDir, { log });
+    const page = await at({ url: own.url });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+    const files = [...readFileSync(siteDir + '/sw.js', 'utf8').matchAll(/^ {2}\['([^']+)'/gm)].map(m => '/' + m[1].replace('./', ''));
+    const kept = await page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys())
+      .map(r => new URL(r.url).pathname));
+    assert.deepEqual(kept.sort(), [...files].sort());
+    assert.deepEqual(log.filter(p => p !== '/sw.js').sort(), [...files].sort(), 'each file once');
+    await close(page);
+    own.close();
+  });
+
+  test(`${name}: every control shows its focus, 3:1 and more against what was there`, async () => {
+    const page = await at();
+    await background(page);
+    const checks = [
+      ['window', () => page.focus('#keys'), '#win', 6],
+      ['restart', () => page.keyboard.press('Escape'), '#restart', 0],
+      ['circuit', () => chord(page, 'Shift', 'Tab'), '#circuit summary', 0],
+      ['design', () => page.focus('#design > summary'), '#design > summary', 0],
+    ];
+    await page.waitForFunction(() => !document.getElementById('design').hidden, { timeout: 5000 });
+    for (const [what, focus, selector, margin] of checks)
+      await focusSeen(page, what, focus, selector, margin, `${name}-focus-${what}`);
+    // 再実行 in the inactive stage's white title bar.
+    await page.focus('#keys');
+    await chord(page, 'Control', 'c');
+    await inactive(page);
+    await focusSeen(page, 'restart after the run', () => chord(page, 'Shift', 'Tab'), '#restart', 0,
+      `${name}-focus-restart-inactive`);
+    await close(page);
+  });
 }
 
 // The program aborts at its first read, as std::abort() there would: the
@@ -457,37 +744,81 @@ const chromium = (options, ...rest) => open(browsers.chromium, options, ...rest)
 const PHONE = { width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const LANDSCAPE = { width: 740, height: 360, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 
-test('on a phone: the window fits, keeps its proportions, a tap brings the keyboard', async () => {
-  const page = await chromium({ viewport: PHONE });
-  const screen = await box(page, '#screen');
-  assert.ok(screen.width <= 360 && screen.width > 330, `width ${screen.width}`);
-  assert.ok(Math.abs(screen.width / screen.height - 40 / 31.25) < 0.02, `${screen.width}x${screen.height}`);
-  const button = await box(page, '#restart');
-  assert.ok(button.width >= 44 && button.height >= 44, `再実行 ${button.width}x${button.height}`);
-  await page.evaluate(() => document.activeElement.blur());
-  await page.tap('#screen');
-  assert.equal(await focused(page), 'keys');
-  await firstCycleTyped(page, 'sendCharacter');
-  assert.deepEqual(await rows(page), [...firstCycle, '', '']);
-  assert.deepEqual(await misplacedCells(page), []);
-  await page.screenshot({ path: artifacts + '/phone.png' });
-  await close(page);
+// Whether the cursor's cell is on the screen: within the visual viewport
+// (a phone's pinch-zoom and pan), clear of the keys at its foot.
+const cursorSeen = page => page.evaluate(async () => {
+  await new Promise(requestAnimationFrame);  // the page scrolls in the frame after it drew
+  await new Promise(requestAnimationFrame);
+  const b = document.getElementById('at').getBoundingClientRect(), v = visualViewport;
+  const pad = document.getElementById('pad').getBoundingClientRect();
+  const foot = pad.height > 0 && pad.top < v.offsetTop + v.height ? pad.top : v.offsetTop + v.height;
+  return b.left >= v.offsetLeft - 0.5 && b.right <= v.offsetLeft + v.width + 0.5 && b.top >= v.offsetTop - 0.5 &&
+    b.bottom <= foot + 0.5;
 });
 
-test('a phone in landscape: the window fits, the input sits on the cursor, nothing moves', async () => {
-  const page = await chromium({ viewport: LANDSCAPE });
-  const win = await box(page, '#win');
-  assert.ok(win.width <= 740 && win.height <= 360, `${win.width}x${win.height}`);
-  assert.ok(win.x >= 0 && win.y >= 0);
-  near(await box(page, '#keys'), await cellBox(page, 8, 25), 'the input');
-  await page.tap('#screen');
-  await enter(page, '12', VC);
-  near(await box(page, '#keys'), await cellBox(page, 9, 25), 'the input');
-  assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.offsetTop]), [0, 0, 0]);
-  assert.ok((await box(page, '#restart')).height >= 44);
-  await page.screenshot({ path: artifacts + '/phone-landscape.png' });
-  await close(page);
-});
+for (const [what, viewport] of [['portrait', PHONE], ['portrait 390x844', { ...PHONE, width: 390, height: 844 }],
+  ['landscape', LANDSCAPE]]) {
+  test(`a phone in ${what}: text of 12px and more, controls of 44px, keys for numbers, the cursor followed`, async () => {
+    const page = await chromium({ viewport });
+    // The window takes the screen's width at most; the page does not pan
+    // sideways, the window's columns do.
+    const win = await box(page, '#win');
+    assert.ok(win.x >= 0 && win.x + win.width <= viewport.width, `${win.x}+${win.width}`);
+    const small = await page.evaluate(() => [...document.querySelectorAll('#bar *, #screen i, #screen b, #note, #pad *, summary')]
+      .map(e => [e.id || e.tagName, parseFloat(getComputedStyle(e).fontSize)]).filter(([, size]) => size < 12));
+    assert.deepEqual(small, [], 'text smaller than 12px');
+    // Every control seen, the design section's too once it is in.
+    await page.waitForFunction(() => !document.getElementById('design').hidden, { timeout: 5000 });
+    const controls = await page.$$eval('button, summary, select, a[href]', es => es.map(e => [e.id || e.textContent,
+      e.getBoundingClientRect().toJSON()]).filter(([, b]) => b.width > 0));
+    assert.ok(controls.length >= 6, controls.map(([n]) => n).join(' '));
+    for (const [what, b] of controls)
+      assert.ok(b.width >= 44 && b.height >= 44, `${what} ${b.width}x${b.height}`);
+    assert.deepEqual(await page.$eval('#keys', e => [e.inputMode, e.enterKeyHint]), ['decimal', 'enter']);
+    near(await box(page, '#keys'), await cellBox(page, 8, 25), 'the input on the cursor');
+    await page.evaluate(() => document.activeElement.blur());
+    await page.tap('#screen');
+    assert.equal(await focused(page), 'keys');
+    // The keys a keyboard for numbers may lack: a minus (refused here, as
+    // the program refuses it), an exponent, Enter; the focus stays.
+    const pad = async k => {
+      await page.tap(`#pad [data-key="${k}"]`);
+      assert.equal(await focused(page), 'keys');
+    };
+    await pad('-');
+    await page.keyboard.sendCharacter('1');
+    await pad('Enter');
+    await prompt(page, VCC);
+    await page.keyboard.sendCharacter('1');
+    await pad('E');
+    await page.keyboard.sendCharacter('1');
+    await pad('Enter');
+    await prompt(page, VC);
+    assert.deepEqual((await rows(page)).slice(8, 11), [VCC + ' -1', '      入力値が不適です。', VCC + ' 1E1']);
+    assert.ok(await cursorSeen(page), 'the first prompts');
+    // A cycle, and a line across the 80 columns: the cursor's cell stays in view.
+    for (const [e, next] of [['999', 'ベース抵抗  (KΩ)？'], ['470', 'コレクタ抵抗(KΩ)？'], ['4.7', '電流増幅率       ？'],
+      ['100', VBE], ['0.6', MENU]]) {
+      await enter(page, e, next, 'sendCharacter');
+      assert.ok(await cursorSeen(page), `after ${e}`);
+    }
+    assert.deepEqual(await misplacedCells(page), []);
+    for (const ch of '1'.repeat(75))
+      await page.keyboard.sendCharacter(ch);
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.ok(await cursorSeen(page), 'at column 76');
+    await page.screenshot({ path: `${artifacts}/phone-${what.replace(/ .*/, '')}${viewport.width}.png` });
+    // Its keyboard up: half the height left.
+    await page.setViewport({ ...viewport, height: Math.round(viewport.height / 2) });
+    for (let i = 0; i < 70; i++)
+      await page.keyboard.press('Backspace');
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.ok(await cursorSeen(page), 'the keyboard up');
+    await page.screenshot({ path: `${artifacts}/phone-${what.replace(/ .*/, '')}${viewport.width}-keyboard.png` });
+    assert.deepEqual(page.errors, []);
+    await close(page);
+  });
+}
 
 test('an IME: the text composed is drawn at the cursor, underlined; its commit is typed', async () => {
   const page = await chromium();
@@ -505,8 +836,12 @@ test('an IME: the text composed is drawn at the cursor, underlined; its commit i
   }
   assert.equal(await page.$eval('#cursor', e => getComputedStyle(e).display), 'none');
   await page.screenshot({ path: artifacts + '/ime-composing.png' });
-  // A commit goes into the line; the composition is gone.
-  await ime.send('Input.insertText', { text: '12' });
+  // A commit goes into the line, in full-width digits as an IME in its
+  // full-width mode commits them: the line takes them as ASCII.
+  await ime.send('Input.imeSetComposition', { text: '１２', selectionStart: 2, selectionEnd: 2 });
+  await page.waitForFunction(() => document.getElementById('compose').textContent === '１２');
+  await page.screenshot({ path: artifacts + '/ime-full-width.png' });
+  await ime.send('Input.insertText', { text: '１２' });
   await page.waitForFunction(() => document.getElementById('compose').textContent === '');
   await page.keyboard.press('Enter');
   await prompt(page, VC);
@@ -550,12 +885,32 @@ test('at 200% browser zoom the text is twice as large, and the page scrolls to a
   await close(zoomed);
 });
 
-test('screen readers: the output once, as text, in a hidden live region; the grid is not announced', async () => {
+test('screen readers: one reading: the output once, as text, in a hidden live region they can walk; the grid hidden', async () => {
   const page = await chromium();
-  // One live region, the hidden one; the grid is in none.
+  // The program's live region, the hidden one, and the page's note (empty
+  // now, of no height); the grid is in none.
   assert.deepEqual(await page.$$eval('[aria-live], [role=log], [role=status], [role=alert]:not([hidden])',
-    e => e.map(r => [r.id, r.getAttribute('role'), r.getAttribute('aria-live'), r.getBoundingClientRect().width <= 1])),
-  [['said', 'log', 'polite', true]]);
+    e => e.map(r => [r.id, r.getAttribute('role'), r.getAttribute('aria-live'), r.getBoundingClientRect().height <= 1])),
+  [['note', 'status', null, true], ['said', 'log', 'polite', true]]);
+  assert.ok((await box(page, '#said')).width <= 1);
+  // One reading: the window's text is the transcript's alone, the grid
+  // hidden from the accessibility tree, cell by cell (it held 462 texts of
+  // one character).
+  const texts = async () => {
+    const all = [];
+    const walk = (n, path) => {
+      if (n.role === 'StaticText' || n.role === 'text')
+        all.push([n.name, path]);
+      for (const c of n.children || [])
+        walk(c, n.role === 'log' ? 'log' : path);
+    };
+    walk(await page.accessibility.snapshot({ interestingOnly: false, root: await page.$('#win') }), '');
+    return all;
+  };
+  const banner = (await texts()).filter(([t]) => t.includes('Velmorandiskarthen'));
+  assert.deepEqual(banner.map(([, path]) => path), ['log'], 'the banner read once, in the transcript');
+  assert.deepEqual((await texts()).filter(([t]) => t.length === 1), [], 'no text of one character');
+  assert.equal(await page.$eval('#said', e => e.getAttribute('aria-label')), 'やりとりの記録');
   // What a screen reader is given for the input and the button.
   const ax = async selector => {
     const { name, description } = await page.accessibility.snapshot({ root: await page.$(selector) });
@@ -677,7 +1032,8 @@ test('offline: the service worker keeps the site, named by its build; a new buil
   // A build that changes the site names its cache anew ...
   const dir = mkdtempSync(join(tmpdir(), 'biascalc-site-'));
   cpSync(siteDir, dir, { recursive: true });
-  const siteFiles = [...sw.matchAll(/^ {2}'([^']+)',$/gm)].map(m => m[1] === './' ? 'index.html' : m[1]);
+  const siteFiles = [...sw.matchAll(/^ {2}\['([^']+)', '[0-9a-f]{64}'\],$/gm)].map(m => m[1] === './' ? 'index.html' : m[1]);
+  assert.deepEqual(siteFiles.map(f => f === 'index.html' ? '/' : '/' + f).sort(), paths);
   const stamp = () => {
     const r = spawnSync('cmake', [`-DSITE=${dir}`, `-DIN=${fileURLToPath(new URL('../sw.js.in', import.meta.url))}`,
       `-DNAMES=${siteFiles.join(',')}`, '-P', fileURLToPath(new URL('../sw.cmake', import.meta.url))]);
@@ -689,10 +1045,15 @@ test('offline: the service worker keeps the site, named by its build; a new buil
   const next = stamp();
   const nextVersion = next.match(/'(biascalc-[0-9a-f]{16})'/)[1];
   assert.notEqual(nextVersion, version);
-  // ... and its worker, served where the old one was, drops the old cache.
-  const moved = await serve(siteDir, { files: { '/sw.js': next }, port: Number(new URL(own.url).port) });
+  // ... and its worker, served where the old one was, drops the old cache,
+  // downloading only what changed.
+  const movedLog = [];
+  const moved = await serve(dir, { port: Number(new URL(own.url).port), log: movedLog });
   await page.evaluate(() => navigator.serviceWorker.getRegistration().then(r => r.update()));
   await page.waitForFunction(v => caches.keys().then(k => k.length === 1 && k[0] === v), { timeout: 10000 }, nextVersion);
+  assert.deepEqual(movedLog.sort(), ['/page.css', '/sw.js']);
+  assert.equal(await page.evaluate(v => caches.open(v).then(c => c.match('page.css')).then(r => r.text()), nextVersion),
+    readFileSync(dir + '/page.css', 'utf8'));
   moved.close();
   await close(page);
 });

@@ -4,6 +4,7 @@
 //   files     paths answered otherwise: a Buffer in place of the file, or
 //             null for a 404
 //   port      a port of one's choosing (the same origin again)
+//   log       an array that gets the path of each request
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
@@ -11,9 +12,10 @@ import { extname, join, normalize } from 'node:path';
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
-export async function serve(dir, { headers = {}, files = {}, port = 0 } = {}) {
+export async function serve(dir, { headers = {}, files = {}, port = 0, log = [] } = {}) {
   const server = createServer(async (req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    log.push(path);
     try {
       const body = path in files ? files[path] : await readFile(join(dir, path.endsWith('/') ? path + 'index.html' : path));
       if (body === null)

@@ -85,6 +85,10 @@ const inputs = [
     ['1'.repeat(509) + '2\n'], null],
   ['Ctrl+Z ends the line and the input', ['1', '2', Z, '3', E], ['12', 0, 0], ['12']],
   ['Ctrl+Z on an empty line is the end at once', [Z], [0], ['']],
+  ['full-width digits, point, signs, exponent and blank are their ASCII forms',
+    [...'１２．５', '\u3000', ...'－３Ｅ＋２', '\u3000', ...'ｅ－１', E], ['12.5 -3E+2 e-1\n'], ['12.5 -3E+2 e-1']],
+  ['the first and last full-width forms of ASCII, and none beyond them (the yen sign, the long vowel mark)',
+    [...'！～￥ー', E], [[0x21, 0x7e, 0x81, 0x8f, 0x81, 0x5b, 0x0a]], ['!~￥ー']],
 ];
 
 // Text pasted at a read.  [what, the text, the lines the reads answer, the
@@ -98,6 +102,7 @@ const pastes = [
   ['a CR LF split by nothing else is one line end, not two', '1\r\n\r\n2\n', ['1\n', '\n', '2\n'], ['1', '', '2']],
   ['other control characters in a paste are ignored', '1\x1b[2\x00J\x0c3\n', ['1[2J3\n'], ['1[2J3']],
   ['Ctrl+Z in a paste is only a control character', '1\x1a2\n', ['12\n'], ['12']],
+  ['full-width entries pasted are ASCII', '１２\u3000９９９\r\n', ['12 999\n'], ['12 999']],
 ];
 
 // Reads the way the program does: a take() that may have to wait.
