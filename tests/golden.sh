@@ -35,6 +35,16 @@ sjis)
 *) echo "unknown mode $mode"; exit 2 ;;
 esac
 
+# Wine in the C locale cannot open a path that is not ASCII, the program's
+# nor the working folder's: a Windows program runs from a copy in a folder
+# of its own under /tmp.
+case $mode:$bin in
+c:*.exe)
+    plain=$(mktemp -d /tmp/biascalc-golden.XXXXXX) || exit 1
+    trap 'rm -rf "$tmp" "$plain"' EXIT
+    cp "$bin" "$plain/" && bin=$plain/${bin##*/} && cd "$plain" || exit 1 ;;
+esac
+
 # Every file that the run writes stops growing at four times the expected
 # output and 64 KB more (in ulimit's blocks of 512 bytes): a build that
 # writes without end fails here within a second instead of filling the disk.

@@ -22,6 +22,11 @@ set -u
 build=$1 version=$2 kind=$3
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
+# lintian cannot read its own files back from a path that is not ASCII, nor
+# can the version reader under wine open such a path: they work in a folder
+# of their own under /tmp, lintian's TMPDIR and where the zip is unpacked.
+plain=$(mktemp -d /tmp/biascalc-package.XXXXXX) || exit 1
+trap 'rm -rf "$work" "$plain"' EXIT
 trap 'exit 1' HUP INT TERM
 fail() { echo "$*"; exit 1; }
 need() {  # need COMMAND PACKAGE
@@ -58,13 +63,13 @@ if [ "$kind" = zip ]; then
     [ -f "$zip" ] || { ls "$work/out-UTC"; fail "no biascalc-$version-win64.zip"; }
     cmp "$zip" "$work/out-Asia/biascalc-$version-win64.zip" ||
         fail "the zip made in the time zone Asia/Tokyo differs from the one made in UTC"
-    mkdir "$work/root"
-    (cd "$work/root" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
+    mkdir "$plain/root"
+    (cd "$plain/root" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
     dir=biascalc-$version-win64
-    got=$(cd "$work/root" && find . | sort | tr '\n' ' ')
+    got=$(cd "$plain/root" && find . | sort | tr '\n' ' ')
     want=". ./$dir ./$dir/LICENSE.txt ./$dir/NOTICES.txt ./$dir/README.txt ./$dir/biascalc-ja.html ./$dir/biascalc.exe ./$dir/biascalc.html "
     [ "$got" = "$want" ] || fail "the zip holds $got, not $want"
-    root=$work/root/$dir
+    root=$plain/root/$dir
 
     readme=$root/README.txt
     [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.txt has no UTF-8 byte order mark"
@@ -159,7 +164,7 @@ gzip -dc "$doc/changelog.gz" > "$work/changelog"
     fail "the changelog is not that of $version"
 
 # Every tag, overrides included: an error, a warning or an override fails.
-lintian --pedantic --display-info --show-overrides --fail-on error,warning "$deb" > "$work/lintian" 2>&1
+TMPDIR=$plain lintian --pedantic --display-info --show-overrides --fail-on error,warning "$deb" > "$work/lintian" 2>&1
 rc=$?
 grep -v 'running with root privileges' "$work/lintian"
 [ $rc -eq 0 ] || fail "lintian reports an error or a warning (status $rc)"

@@ -27,7 +27,12 @@ top=$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)
 [ -n "$top" ] && [ "$top" = "$(cd "$src" && pwd -P)" ] && git -C "$src" rev-parse --verify -q HEAD >/dev/null ||
     { echo "SKIP: the reproducibility test needs a git checkout of the sources (git clone), not a tarball"; exit 77; }
 commit_date=$(git -C "$src" log -1 --format=%ct)
-first=$work/a/biascalc
+# The first build, in the C locale, where cpack cannot read a path that is
+# not ASCII: in a folder of its own under /tmp.  The second, in UTF-8, in
+# TMPDIR, wherever that is.
+one=$(mktemp -d /tmp/biascalc-reproducible.XXXXXX) || exit 1
+trap 'rm -rf "$work" "$one"' EXIT
+first=$one/biascalc
 
 build() {  # build DIR clone|archive: the sources in DIR/biascalc, the .deb in DIR/out
     dir=$1 tree=$1/biascalc
@@ -59,10 +64,10 @@ build() {  # build DIR clone|archive: the sources in DIR/biascalc, the .deb in D
         { ls "$dir/out"; fail "no biascalc_${version}_$arch.deb from $tree"; }
 }
 
-(umask 022; unset SOURCE_DATE_EPOCH; TZ=UTC LC_ALL=C build "$work/a" clone) || exit 1
+(umask 022; unset SOURCE_DATE_EPOCH; TZ=UTC LC_ALL=C build "$one" clone) || exit 1
 (umask 077; unset SOURCE_DATE_EPOCH; TZ=Asia/Tokyo LC_ALL=C.UTF-8 OLD_FILES=1 \
     build "$work/second/build/of/the/same/commit" archive) || exit 1
-a=$work/a/out/biascalc_${version}_$arch.deb
+a=$one/out/biascalc_${version}_$arch.deb
 b=$work/second/build/of/the/same/commit/out/biascalc_${version}_$arch.deb
 
 status=0
@@ -98,7 +103,7 @@ th_date=$(date -d "@$commit_date" '+%Y-%m-%d')
 changelog_date=$(date -d "@$commit_date" -R)
 for deb in "$a" "$b"; do
     rm -rf "$work/root" && mkdir "$work/root" && dpkg-deb -x "$deb" "$work/root"
-    if strings -a "$work/root/usr/bin/biascalc" | grep -F "$work"; then
+    if strings -a "$work/root/usr/bin/biascalc" | grep -F -e "$work" -e "$one"; then
         echo "the program of $deb names its build path"; status=1
     fi
     for page in man1/biascalc.1.gz ja/man1/biascalc.1.gz; do
