@@ -81,8 +81,13 @@ inline void feed(const void *p, std::size_t n)
             feed_fault("write");
         done += static_cast<std::size_t>(w);
     }
-    if (ftruncate(fd, static_cast<long>(n)) != 0)
+    // Only a file longer than the new input is cut.  (Under wine, the cut
+    // of a file of some hundred KB now and then failed with EINVAL when the
+    // machine was loaded, so no call is made that is not needed.)
+    static std::size_t had = 0;
+    if (n < had && ftruncate(fd, static_cast<long>(n)) != 0)
         feed_fault("ftruncate");
+    had = n;
     feed_again();
 }
 
