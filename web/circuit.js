@@ -88,10 +88,13 @@ function remember(open) {
   }
 }
 
-function svgEl(name, attrs, parent) {
+// An SVG element with its attributes (and its text), appended to parent.
+export function svgEl(name, attrs, parent, text = null) {
   const e = document.createElementNS(SVG, name);
   for (const [k, v] of Object.entries(attrs))
     e.setAttribute(k, v);
+  if (text !== null)
+    e.textContent = text;
   parent.append(e);
   return e;
 }

@@ -24,6 +24,7 @@
 //  - new DesignView(circuit) fills the section (index.html's #design) from
 //    the cycles that the circuit drawing reports (circuit.js), in the
 //    frames after each; its fold is remembered, and so is a spread typed.
+import { svgEl } from './circuit.js';
 import { CycleReader, scan } from './cycle.js';
 import { QUANTITIES } from './texts.js';
 
@@ -338,7 +339,6 @@ export function tsv(table) {
 // ---- The section in the page ----
 
 const KEY = 'biascalc.design', RANGE = 'biascalc.design.hfe';
-const SVG = 'http://www.w3.org/2000/svg';
 
 function stored(key) {
   try {
@@ -366,16 +366,6 @@ function el(name, attrs = {}, text = null, parent = null) {
   if (text !== null)
     e.textContent = text;
   parent?.append(e);
-  return e;
-}
-
-function svgEl(name, attrs, parent, text = null) {
-  const e = document.createElementNS(SVG, name);
-  for (const [k, v] of Object.entries(attrs))
-    e.setAttribute(k, v);
-  if (text !== null)
-    e.textContent = text;
-  parent.append(e);
   return e;
 }
 
