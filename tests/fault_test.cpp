@@ -281,12 +281,18 @@ TEST(Faults, MillionCyclesInFlatMemory)
             in.write(cycle + "999\n");
         });
     };
-    result small = batch(1000);
-    result large = batch(1000000);
-    EXPECT_TRUE(exited_ok(small));
-    EXPECT_TRUE(exited_ok(large));
+    // Two long runs, so that what a run takes once (the C library's buffers,
+    // pages first touched some way in) is in both, and only what grows with
+    // the cycles tells them apart: the second half million may add no more
+    // than a byte in eight cycles.  A leak of the smallest allocation a
+    // cycle would add 16 MB.
+    result half = batch(500000);
+    result whole = batch(1000000);
+    EXPECT_TRUE(exited_ok(half));
+    EXPECT_TRUE(exited_ok(whole));
     if (!sanitized) {
-        EXPECT_LE(large.maxrss_kb, small.maxrss_kb + 256);
+        EXPECT_LE(whole.maxrss_kb, half.maxrss_kb + 64)
+            << "half a million cycles " << half.maxrss_kb << " KB, a million " << whole.maxrss_kb << " KB";
     }
 }
 

@@ -68,6 +68,9 @@ int posix_openpt(int flags)
     return -1;
 }
 
+// What signal_child_probe looks for before it calls signal_child.
+void no_fork_stand_in() {}
+
 int kill(pid_t pid, int sig) noexcept { return record("kill", pid, sig); }
 int killpg(pid_t pgrp, int sig) noexcept { return record("killpg", pgrp, sig); }
 }

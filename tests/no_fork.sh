@@ -5,9 +5,11 @@
 # stand-in: a failed fork's -1 would have been every process the test may
 # signal) and says what it lacks.
 #
-# usage: tests/no_fork.sh SHIM FAULT_TESTS CURSOR_TESTS TERMINAL_TESTS
+# And the helper that they signal through, given what is no child's pid.
+#
+# usage: tests/no_fork.sh SHIM FAULT_TESTS CURSOR_TESTS TERMINAL_TESTS SIGNAL_CHILD_PROBE
 set -u
-fault=$2 cursor=$3 terminal=$4
+fault=$2 cursor=$3 terminal=$4 probe=$5
 work=$(mktemp -d) || exit 1
 # LD_PRELOAD splits its list at blanks: the stand-in from a folder of its own.
 lib=$(mktemp -d /tmp/biascalc-no-fork.XXXXXX) || exit 1
@@ -45,4 +47,5 @@ export NO_FORK_KEEP_PTY=1
 check "cursor tests, no forkpty" 'forkpty: No such file or directory' "$cursor"
 check "wide terminal tests, no fork" 'cannot start Xvfb: fork|the wide terminal tests need' \
     "$terminal" --gtest_filter='WideTerminal.*'
+check "signal_child, no child's pid" 'given -1 and 0: done' "$probe"
 exit $status

@@ -24,10 +24,12 @@ fail() { echo "FAIL: $*"; status=1; }
 
 # A bin folder with the few commands that the script and the stand-ins use:
 # dpkg-query answers every package installed but those in $work/missing;
-# apt-get and sudo write their arguments to $work/log.
+# apt-cache's candidates are those of $work/candidates ("PACKAGE VERSION"
+# lines, a Debian 12's at first); apt-get and sudo write their arguments to
+# $work/log.
 bin=$work/bin
 mkdir "$bin"
-for c in sh awk id env cat grep dirname true; do
+for c in sh awk id env cat grep sed dirname true dpkg; do
     for d in /usr/bin /bin; do [ -x "$d/$c" ] && { ln -s "$d/$c" "$bin/$c"; break; }; done
 done
 for c in g++ cmake make git node npm; do printf '#!/bin/sh\n' > "$bin/$c"; done
@@ -36,6 +38,13 @@ cat > "$bin/dpkg-query" <<'END'
 shift 2  # -W -f=FORMAT
 for p; do grep -qx "$p" "$(dirname "$0")/../missing" || echo "$p ii "; done
 END
+cat > "$bin/apt-cache" <<'END'
+#!/bin/sh
+[ "$1" = policy ] || exit 1
+echo "$2:"
+awk -v p="$2" '$1 == p { print "  Candidate: " $2 }' "$(dirname "$0")/../candidates"
+END
+printf 'x11-utils 7.7+5\nclang 1:14.0-55.7~deb12u1\n' > "$work/candidates"
 cat > "$bin/apt-get" <<'END'
 #!/bin/sh
 echo "apt-get $* ($DEBIAN_FRONTEND)" >> "$(dirname "$0")/../log"
@@ -78,6 +87,27 @@ run -n ci; expect 0 "$line valgrind"
 case="the plain set-up has the second compiler of the strict compile"
 printf 'clang\n' > "$work/missing"
 run -n; expect 0 "$line clang"
+
+case="Debian 12: luit is x11-utils', with its encodings"
+printf 'x11-utils\nxfonts-encodings\nluit\n' > "$work/missing"
+run -n; expect 0 "$line x11-utils xfonts-encodings"
+grep -q luit "$work/out" && fail "$case: luit asked for: $(cat "$work/out")"
+
+case="Debian 13: luit is a package of its own"
+printf 'x11-utils 7.7+7\nclang 1:19.0-63\n' > "$work/candidates"
+run -n; expect 0 "$line x11-utils luit"
+grep -q xfonts-encodings "$work/out" && fail "$case: xfonts-encodings asked for: $(cat "$work/out")"
+
+case="ci: the runtime of the clang to be installed"
+printf 'libclang-rt-14-dev\nlibclang-rt-19-dev\n' > "$work/missing"
+run -n ci; expect 0 "$line libclang-rt-19-dev"
+
+case="ci: the runtime of the clang that is installed"
+printf '#!/bin/sh\n[ "$1" = -dumpversion ] && echo 16.0.6\n' > "$bin/clang"; chmod 755 "$bin/clang"
+printf 'libclang-rt-16-dev\nlibclang-rt-19-dev\n' > "$work/missing"
+run -n ci; expect 0 "$line libclang-rt-16-dev"
+rm "$bin/clang"
+printf 'x11-utils 7.7+5\nclang 1:14.0-55.7~deb12u1\n' > "$work/candidates"
 
 case="a command missing: its Debian package"
 rm "$bin/node"

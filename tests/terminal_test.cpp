@@ -562,7 +562,7 @@ std::string luit_problem()
         return "the Shift_JIS terminal tests need the tests' Japanese locale, made from the ja_JP source (Debian "
                "package locales)";
     if (!have("luit"))
-        return "the Shift_JIS terminal tests need luit (Debian package x11-utils)";
+        return "the Shift_JIS terminal tests need luit (Debian package luit; on Debian 12, x11-utils)";
     if (!have("script"))
         return "the Shift_JIS terminal tests need script, which gives luit its terminal (Debian package bsdutils)";
     int st = 0;

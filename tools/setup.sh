@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages that the build and the whole test suite need,
-# only those that are missing, on Debian 12 or a like Ubuntu.  As root it
+# only those that are missing, on Debian 12 or 13 or a like Ubuntu.  As root it
 # runs apt-get itself, otherwise through sudo when that needs no password;
 # where neither can, it prints the one apt-get line to run and stops with
 # status 1.  With everything present it installs nothing and says nothing.
@@ -25,7 +25,7 @@ packages="
 googletest libgtest-dev
 clang
 locales
-tmux x11-utils xfonts-encodings
+tmux
 g++-aarch64-linux-gnu qemu-user
 g++-mingw-w64-x86-64 wine64
 emscripten node-acorn chromium firefox-esr fonts-noto-cjk
@@ -38,11 +38,7 @@ lintian dpkg-dev
 #                           second compiler
 # locales                   the ja_JP source of the Shift_JIS locale
 # tmux                      the 80x25 terminal tests
-# x11-utils xfonts-encodings  luit, for the Shift_JIS screen.  Debian's luit
-#     package would take over /usr/bin/luit, but it breaks x11-utils
-#     (<< 7.7+6), which chromium needs; the luit that x11-utils 7.7+5 ships
-#     crashes without the encoding tables of xfonts-encodings and runs with
-#     them.
+# (luit, for the Shift_JIS screen: below, by release)
 # g++-aarch64-linux-gnu qemu-user     the ARM64 suite
 # g++-mingw-w64-x86-64 wine64         the Windows suite
 # emscripten node-acorn chromium firefox-esr fonts-noto-cjk  the web build and
@@ -51,10 +47,32 @@ lintian dpkg-dev
 # man-db groff-base mandoc  the manual page check; mandoc also makes the
 #                           Windows zip's manual in HTML
 # lintian dpkg-dev          the check of the .deb; its Depends (dpkg-shlibdeps)
+
+# The version that apt would install of a package, or "" where its lists
+# know none.
+candidate() {
+    apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: *//p' | grep -v '^(none)$' || true
+}
+
+# luit: x11-utils shipped it up to 7.7+5 (Debian 12, Ubuntu 22.04), where
+# Debian's luit package would take over /usr/bin/luit and break that
+# x11-utils, which chromium needs; that old luit crashes without the
+# encoding tables of xfonts-encodings and runs with them.  Later x11-utils
+# (Debian 13) ship no luit, and the luit package is the one.  Where apt's
+# lists tell nothing, the older way.
+x11=$(candidate x11-utils)
+if [ -n "$x11" ] && dpkg --compare-versions "$x11" ge 7.7+6; then
+    packages="$packages x11-utils luit"
+else
+    packages="$packages x11-utils xfonts-encodings"
+fi
+
 if [ -n "$with_ci" ]; then
-    # clang's runtime: the fuzz targets; clang-tidy cppcheck: analysis;
+    # clang's runtime, of the clang that is (or will be) installed (14 on
+    # Debian 12, 19 on 13): the fuzz targets; clang-tidy cppcheck: analysis;
     # libbenchmark-dev valgrind: bench/run.sh
-    packages="$packages clang-tidy cppcheck libclang-rt-14-dev libbenchmark-dev valgrind"
+    clang=$(clang -dumpversion 2>/dev/null || candidate clang | sed 's/^[0-9]*://')
+    packages="$packages clang-tidy cppcheck ${clang:+libclang-rt-${clang%%.*}-dev} libbenchmark-dev valgrind"
 fi
 
 # Tools that may come from elsewhere than Debian (a toolchain of one's own,
