@@ -307,8 +307,11 @@ public:
     {
         dir = make_dir();
         // Xvfb picks a free display and names it on descriptor 3; it takes
-        // connections once xdpyinfo gets an answer.
-        xvfb = spawn("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + quote(dir + "/display") +
+        // connections once xdpyinfo gets an answer.  Without -noreset it
+        // would start over when xdpyinfo, its only client, leaves, and on a
+        // busy machine xterm could come while it does, to be turned away.
+        xvfb = spawn("exec Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>" +
+                     quote(dir + "/display") +
                      " >" + quote(dir + "/xvfb.log") + " 2>&1");
         if (xvfb < 0) {
             problem = std::string("cannot start Xvfb: fork: ") + std::strerror(errno);
