@@ -72,12 +72,6 @@ charset conio_open() { return CS_SJIS; }
 
 bool conio_is_terminal(int) { return false; }
 
-void conio_fault(const char *what)
-{
-    std::fprintf(stderr, "biascalc design: %s\n", what);
-    std::abort();
-}
-
 void conio_write(const char *p, std::size_t n) { out.append(p, n); }
 
 std::size_t conio_read(int, unsigned char *buf, std::size_t n)
