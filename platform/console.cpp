@@ -26,34 +26,32 @@ bool on_terminal = false;
 bool typed_at_terminal = false;  // the input is typed there, and echoed
 int col = 1;                     // from 1; 81 once the 80th column is written
 
+// Whether a text may go straight into the buffer: once the console is set
+// up, and neither to a sink nor to a terminal.
+bool direct = false;
+void set_direct() { direct = started && sink == nullptr && !on_terminal; }
+
 unsigned char in[1 << 16];
 static_assert(CON_PEEK_MAX < sizeof in, "the buffer holds what con_peek may look at");
 bool ineof = false;
 int infd = 0;
 
-// Room for n bytes at the end of the buffer, n at most a whole text with
-// its conversion's output: the buffer is written out first when it has less.
-char *room(std::size_t n)
-{
-    if (n > sizeof out - outlen)
-        con_flush();
-    return out + outlen;
-}
-
-// The n bytes just written at the buffer's end are output: kept there for
-// the device, or handed to the sink at once.
-void commit(std::size_t n)
-{
-    if (sink != nullptr)
-        sink->append(out + outlen, n);
-    else
-        outlen += n;
-}
-
 void put(const char *p, std::size_t n)
 {
-    std::memcpy(room(n), p, n);
-    commit(n);
+    if (sink != nullptr) {
+        sink->append(p, n);
+        return;
+    }
+    while (n > sizeof out - outlen) {
+        std::size_t k = sizeof out - outlen;
+        std::memcpy(out + outlen, p, k);
+        outlen += k;
+        p += k;
+        n -= k;
+        con_flush();
+    }
+    std::memcpy(out + outlen, p, n);
+    outlen += n;
 }
 
 void finish()
@@ -72,6 +70,7 @@ void start()
     cs = conio_open();
     on_terminal = conio_is_terminal(1);
     typed_at_terminal = on_terminal && conio_is_terminal(infd);
+    set_direct();
     std::atexit(finish);
 }
 
@@ -133,7 +132,6 @@ constexpr std::size_t most_converted(con_conv conv)
 {
     return conv == CONV_FIXED2 ? RENDER2_MAX : conv == CONV_CHAR ? 1 : 0;
 }
-static_assert(std::size_t{CON_TEXT_MAX} + RENDER2_MAX <= sizeof out, "the buffer holds a whole text");
 
 // On a terminal, a text goes out in pieces: after each Greek letter (and the
 // blank that UTF-8 gives it) the cursor goes to the old console's column,
@@ -200,25 +198,52 @@ void fill(std::size_t k)
     }
 }
 
-}  // namespace
-
-// Every text goes out here: into the buffer, its conversion's output in its
-// place, or on a terminal in the pieces that keep the old console's cursor.
-void con_write(const con_text &t, int ch, double v)
+// Any other way: at the first text, to a sink or a terminal, or with no
+// room in the buffer.  Kept out of con_write, whose texts then need no
+// registers saved.
+__attribute__((noinline)) void write_slowly(const con_text &t, int ch, double v)
 {
-    if (!started)
-        start();
+    start();
     const con_form &f = t.form[cs];
+    char num[most_converted(CONV_FIXED2)];
+    std::size_t numlen = convert(t.conv, ch, v, num);
     if (on_terminal && sink == nullptr) {
-        char num[most_converted(CONV_FIXED2)];
-        write_moving(t, num, convert(t.conv, ch, v, num));
+        write_moving(t, num, numlen);
         return;
     }
-    char *to = room(f.len + most_converted(t.conv));
+    put(f.bytes, f.at);
+    put(num, numlen);
+    put(f.bytes + f.at, f.len - f.at);
+}
+
+// A text with its conversion, into the buffer at to, which has room for
+// the most that it writes.
+__attribute__((noinline)) void write_converted(char *to, const con_form &f, con_conv conv, int ch, double v)
+{
     std::memcpy(to, f.bytes, f.at);
-    std::size_t n = convert(t.conv, ch, v, to + f.at);
+    std::size_t n = convert(conv, ch, v, to + f.at);
     std::memcpy(to + f.at + n, f.bytes + f.at, f.len - f.at);
-    commit(f.len + n);
+    outlen += f.len + n;
+}
+
+}  // namespace
+
+// The usual way: straight into the buffer, when it has room for the most
+// that the text writes (its form, and the most that its conversion makes).
+void con_write(const con_text &t, int ch, double v)
+{
+    const con_form &f = t.form[cs];
+    if (!direct || f.len + most_converted(t.conv) > sizeof out - outlen) {
+        write_slowly(t, ch, v);
+        return;
+    }
+    char *to = out + outlen;
+    if (t.conv != CONV_NONE) {
+        write_converted(to, f, t.conv, ch, v);
+        return;
+    }
+    outlen += f.len;
+    std::memcpy(to, f.bytes, f.len);
 }
 
 void con_flush()
@@ -277,6 +302,7 @@ void con_set_sink(std::string *s)
 {
     con_flush();
     sink = s;
+    set_direct();
 }
 
 void con_set_charset(charset c)

@@ -30,10 +30,6 @@
 
 enum con_conv : unsigned char { CONV_NONE, CONV_CHAR, CONV_FIXED2 };
 
-// The longest text in either charset, without its conversion's output: the
-// console keeps room for one whole text in its buffer.
-enum { CON_TEXT_MAX = 1024 };
-
 // A text in one charset.  Without a conversion, at is len.
 struct con_form {
     const char *bytes;
@@ -183,8 +179,6 @@ constexpr B fill(const char *s, std::size_t n)
 template <con_literal S>
 struct con_encoded {
     static constexpr format_detail::shape shape = format_detail::encode(S.s, sizeof S.s, {});
-    static_assert(shape.len[CS_UTF8] <= CON_TEXT_MAX && shape.len[CS_SJIS] <= CON_TEXT_MAX,
-                  "a console text is at most CON_TEXT_MAX bytes");
     using bytes_type = format_detail::bytes<shape.len[CS_UTF8], shape.len[CS_SJIS], shape.greeks>;
     static constexpr bytes_type bytes = format_detail::fill<bytes_type>(S.s, sizeof S.s);
     static constexpr con_text text = {
