@@ -85,12 +85,6 @@ void restore_cp() {}
 }  // namespace
 #endif
 
-void conio_fault(const char *what)
-{
-    std::fprintf(stderr, "biascalc: %s\n", what);
-    std::abort();
-}
-
 void conio_write(const char *p, std::size_t n)
 {
     while (n > 0) {

@@ -16,7 +16,8 @@
 //    the input, one that echoes each typed line there.
 //  - conio_write(p, n) writes all n bytes, or ends the program at once with
 //    status 1 and one line on standard error.
-//  - conio_fault(what) ends the program at once for a fault of its own,
+//  - conio_fault(what) ends the program at once for a fault of its own
+//    (one definition for every device, in console.cpp),
 //    with one line on standard error and an abort.
 //  - conio_read(fd, buf, n) reads at most n bytes of input, waiting while
 //    none is there; it answers how many, or 0 at the end of the input or on

@@ -48,14 +48,6 @@ bool conio_is_terminal(int)
     return false;
 }
 
-// The line goes to the browser's console (standard error), and the program
-// stops there.
-void conio_fault(const char *what)
-{
-    std::fprintf(stderr, "biascalc: %s\n", what);
-    std::abort();
-}
-
 void conio_write(const char *p, std::size_t n)
 {
     web_write(p, n);

@@ -257,6 +257,14 @@ void con_flush()
 
 con_inbuf con_in = {in, in};
 
+// For every device: the line goes to standard error (in a browser, its
+// console), and the program stops there.
+void conio_fault(const char *what)
+{
+    std::fprintf(stderr, "biascalc: %s\n", what);
+    std::abort();
+}
+
 void con_peek_too_far() { conio_fault("con_peek looks too far ahead"); }
 
 int con_peek_more(std::size_t k)

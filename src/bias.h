@@ -3,17 +3,24 @@
 #ifndef BIASCALC_BIAS_H
 #define BIASCALC_BIAS_H
 
+// The resistors in ohms, as the formulas take them.
+struct ohms {
+    float Rb = 0;
+    float Rc = 0;
+};
+
 struct circuit {
     float Vcc;  // supply voltage, V
     float Vc;   // collector voltage, V
-    float Rb;   // base resistor: kilo-ohms as entered, ohms once rescaled
-    float Rc;   // collector resistor: likewise
+    float Rb;   // base resistor, kilo-ohms, as entered
+    float Rc;   // collector resistor, kilo-ohms, as entered
     float Hfe;  // current gain
     float Vbe;  // base-emitter voltage, V
+    ohms in_ohms = {};  // Rb and Rc rescaled, a solved one its result
 };
 
-// Rescales Rb and Rc to ohms, computes every quantity entered as 999 and
-// prints its line, then prints the collector and base currents.
+// Rescales Rb and Rc into in_ohms, computes every quantity entered as 999
+// and prints its line, then prints the collector and base currents.
 void solve_and_report(circuit &c);
 
 // The whole dialogue at the console: cycles until a selection other than 1

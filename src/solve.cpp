@@ -21,15 +21,15 @@ constexpr float marker = 999.0f;                 // "the quantity to find"
 constexpr float rmarker = marker * ohms_per_kohm;  // 999 kilo-ohms once rescaled
 static_assert(rmarker == 999000.0f, "the rescaled marker is exact");
 
-// The circuit widened to the extended format, read afresh for each formula
-// so that it sees the results stored before it.
+// The circuit widened to the extended format, the resistors in ohms, read
+// afresh for each formula so that it sees the results stored before it.
 struct wide {
     xf Vcc, Vc, Rb, Rc, Hfe, Vbe;
 };
 
 wide widen(const circuit &c)
 {
-    return {x_widen(c.Vcc), x_widen(c.Vc), x_widen(c.Rb), x_widen(c.Rc), x_widen(c.Hfe), x_widen(c.Vbe)};
+    return {x_widen(c.Vcc), x_widen(c.Vc), x_widen(c.in_ohms.Rb), x_widen(c.in_ohms.Rc), x_widen(c.Hfe), x_widen(c.Vbe)};
 }
 
 // Kilo-ohms held in ohms, as a resistor's line prints them: the quotient
@@ -42,8 +42,8 @@ void solve_and_report(circuit &c)
 {
     float Ic, Ib;
 
-    c.Rb = x_to_f32(x_widen(ohms_per_kohm) * x_widen(c.Rb));
-    c.Rc = x_to_f32(x_widen(ohms_per_kohm) * x_widen(c.Rc));
+    c.in_ohms.Rb = x_to_f32(x_widen(ohms_per_kohm) * x_widen(c.Rb));
+    c.in_ohms.Rc = x_to_f32(x_widen(ohms_per_kohm) * x_widen(c.Rc));
 
     if (c.Vcc == marker) {
         const wide w = widen(c);
@@ -55,15 +55,15 @@ void solve_and_report(circuit &c)
         c.Vc = x_to_f32(((w.Vcc * w.Rb) + ((w.Rc * w.Hfe) * w.Vbe)) / ((w.Rc * w.Hfe) + w.Rb));
         con_printf("\n     コレクタ電圧は  %.2fＶ \n", static_cast<double>(c.Vc));
     }
-    if (c.Rb == rmarker) {
+    if (c.in_ohms.Rb == rmarker) {
         const wide w = widen(c);
-        c.Rb = x_to_f32((((w.Vc * w.Rc) * w.Hfe) - ((w.Rc * w.Hfe) * w.Vbe)) / (w.Vcc - w.Vc));
-        con_printf("\n     ベース抵抗は    %.2fKΩ \n", kohms(c.Rb));
+        c.in_ohms.Rb = x_to_f32((((w.Vc * w.Rc) * w.Hfe) - ((w.Rc * w.Hfe) * w.Vbe)) / (w.Vcc - w.Vc));
+        con_printf("\n     ベース抵抗は    %.2fKΩ \n", kohms(c.in_ohms.Rb));
     }
-    if (c.Rc == rmarker) {
+    if (c.in_ohms.Rc == rmarker) {
         const wide w = widen(c);
-        c.Rc = x_to_f32(((w.Vc * w.Rb) - (w.Vcc * w.Rb)) / ((w.Hfe * w.Vbe) - (w.Vc * w.Hfe)));
-        con_printf("\n     コレクタ抵抗は  %.2fKΩ \n", kohms(c.Rc));
+        c.in_ohms.Rc = x_to_f32(((w.Vc * w.Rb) - (w.Vcc * w.Rb)) / ((w.Hfe * w.Vbe) - (w.Vc * w.Hfe)));
+        con_printf("\n     コレクタ抵抗は  %.2fKΩ \n", kohms(c.in_ohms.Rc));
     }
     if (c.Hfe == marker) {
         const wide w = widen(c);

@@ -9,6 +9,7 @@
 
 #include "feed.h"
 #include "scan.h"
+#include "scan_cases.h"
 
 namespace {
 
@@ -180,6 +181,70 @@ TEST(ScanInt, VeryLongNumberKeepsLow16Bits)
     feed("1" + std::string(1000000, '0') + "7\n");  // 10^1000001 + 7 = 7 mod 2^16
     EXPECT_EQ(con_scanf("%d", &v), 1);
     EXPECT_EQ(v, 7);
+}
+
+// The table that the page's tests read too (scan_cases.tsv): what each
+// conversion takes of its input and leaves unread.
+std::string unescaped(const std::string &s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); i++) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        char c = s[++i];
+        const char *from = "nrtvf\\", *to = "\n\r\t\v\f\\";
+        if (const char *k = std::strchr(from, c); k != nullptr && c != '\0') {
+            out += to[k - from];
+        } else if (c == 'x' && i + 2 < s.size() + 1) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            ADD_FAILURE() << "unknown escape \\" << c << " in scan_cases.tsv";
+        }
+    }
+    return out;
+}
+
+TEST(ScanShared, TakesWhatTheTableSays)
+{
+    std::string all = scan_cases;
+    int cases = 0;
+    for (std::size_t at = 0; at < all.size();) {
+        std::size_t nl = all.find('\n', at);
+        std::string row = all.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        at = nl == std::string::npos ? all.size() : nl + 1;
+        if (row.empty() || row[0] == '#')
+            continue;
+        std::string f[4];
+        for (int i = 0, from = 0; i < 4; i++) {
+            std::size_t tab = i < 3 ? row.find('\t', from) : row.size();
+            ASSERT_NE(tab, std::string::npos) << row;
+            f[i] = row.substr(from, tab - from);
+            from = static_cast<int>(tab) + 1;
+        }
+        const std::string in = unescaped(f[1]), taken = f[2], left = unescaped(f[3]);
+        feed(in);
+        int got;
+        if (f[0] == "%f") {
+            float v;
+            got = con_scanf("%f", &v);
+        } else {
+            ASSERT_EQ(f[0], "%d") << row;
+            std::int16_t v;
+            got = con_scanf("%d", &v);
+        }
+        bool blank = in.find_first_not_of(" \t\n\v\f\r") == std::string::npos;
+        EXPECT_EQ(got, taken != "-" ? 1 : blank ? EOF : 0) << row;
+        EXPECT_EQ(rest(), left) << row;
+        if (taken != "-") {
+            std::string before = in.substr(0, in.size() - left.size());
+            EXPECT_EQ(before.substr(before.find_first_not_of(" \t\n\v\f\r")), taken) << row;
+        }
+        cases++;
+    }
+    EXPECT_GT(cases, 0);
 }
 
 }  // namespace

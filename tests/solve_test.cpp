@@ -144,8 +144,10 @@ TEST(Solve, StoresResultsInPlaceWithResistorsInOhms)
 {
     circuit c = {9, 4.5f, 999, 2.2f, 150, 0.65f};
     report(c);
-    EXPECT_EQ(c.Rb, 282333.34375f);
-    EXPECT_EQ(c.Rc, 2200.0f);
+    EXPECT_EQ(c.in_ohms.Rb, 282333.34375f);
+    EXPECT_EQ(c.in_ohms.Rc, 2200.0f);
+    EXPECT_EQ(c.Rb, 999.0f);  // the entries stay as typed
+    EXPECT_EQ(c.Rc, 2.2f);
     EXPECT_EQ(c.Vcc, 9.0f);
 
     circuit v = {999, 4.5f, 220, 2.2f, 150, 0.65f};
@@ -157,8 +159,8 @@ TEST(Solve, ZeroNumeratorOverNegativeDivisorIsNegativeZero)
 {
     circuit c = {12, 12, 470, 999, 100, 0.6f};
     report(c);
-    EXPECT_EQ(c.Rc, 0.0f);
-    EXPECT_TRUE(std::signbit(c.Rc));
+    EXPECT_EQ(c.in_ohms.Rc, 0.0f);
+    EXPECT_TRUE(std::signbit(c.in_ohms.Rc));
 }
 
 }  // namespace

@@ -72,12 +72,6 @@ charset conio_open() { return CS_SJIS; }
 
 bool conio_is_terminal(int) { return false; }
 
-void conio_fault(const char *what)
-{
-    std::fprintf(stderr, "biascalc design: %s\n", what);
-    std::abort();
-}
-
 void conio_write(const char *p, std::size_t n) { out.append(p, n); }
 
 std::size_t conio_read(int, unsigned char *buf, std::size_t n)
@@ -122,19 +116,19 @@ int design_cycle(std::size_t n)
         notes |= DESIGN_VC_OUTSIDE;
     if (c.Vcc <= 0)
         notes |= DESIGN_VCC_LOW;
-    if (c.Rb <= 0)
+    if (c.in_ohms.Rb <= 0)
         notes |= DESIGN_RB_LOW;
-    if (c.Rc <= 0)
+    if (c.in_ohms.Rc <= 0)
         notes |= DESIGN_RC_LOW;
     if (c.Hfe <= 0)
         notes |= DESIGN_HFE_LOW;
-    if (c.Rc >= 1000.0f * kohm)
+    if (c.in_ohms.Rc >= 1000.0f * kohm)
         notes |= DESIGN_RC_OHMS;
     if (c.Vbe < 0.4f || c.Vbe > 0.9f)
         notes |= DESIGN_VBE_ODD;
 
     // How much of a change in Hfe reaches Ic: d(ln Ic) / d(ln Hfe).
-    const xf Rb = x_widen(c.Rb), S = Rb / (Rb + (x_widen(c.Hfe) * x_widen(c.Rc)));
+    const xf Rb = x_widen(c.in_ohms.Rb), S = Rb / (Rb + (x_widen(c.Hfe) * x_widen(c.in_ohms.Rc)));
     line(x_to_f64(S));
     line(x_to_f64(S * x_widen(10.0f)));
     return notes;

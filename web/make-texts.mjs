@@ -1,8 +1,9 @@
 // Makes the page's table of the dialogue's texts (texts.js) from the
 // calculator's own sources, where the texts are written once: the literals
-// of src/dialogue.cpp and src/solve.cpp, each quantity named by the code
-// beside its text (the entry it is read into, the value it prints).  What
-// it cannot find there stops the build with a line that says so.
+// of src/dialogue.cpp and src/solve.cpp, each found by its own words and
+// never by the code around it, each quantity named by the legend's symbol
+// for it.  What it cannot find there stops the build with a line that says
+// so.
 //   node make-texts.mjs SRC_DIR OUT
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -18,31 +19,62 @@ function unquote(body, where) {
   });
 }
 
-// The texts of the pattern's literal in a source, each with the key that
-// the pattern names; at least one must be there.
-function find(source, file, what, pattern) {
-  const found = [...source.matchAll(new RegExp(pattern.replace('LITERAL', LITERAL), 'g'))];
-  if (found.length === 0)
-    throw new Error(`${file}: no ${what} found`);
-  return found.map(m => ({ text: unquote(m.groups.text, file), key: m.groups.key }));
+// Every literal of a source, in order.
+function literals(source, file) {
+  return [...source.matchAll(new RegExp(LITERAL, 'g'))].map(m => unquote(m.groups.text, file));
+}
+
+// The one literal of the texts that holds words; it must be there.
+function the(texts, file, what, words) {
+  const found = texts.filter(t => t.includes(words));
+  if (found.length !== 1)
+    throw new Error(`${file}: ${found.length === 0 ? 'no' : 'more than one'} ${what} found (the text with "${words}")`);
+  return found[0];
 }
 
 function makeTexts(src) {
-  const dialogue = readFileSync(join(src, 'dialogue.cpp'), 'utf8');
-  const solve = readFileSync(join(src, 'solve.cpp'), 'utf8');
-  // {&c.Vcc, true, con_plain<"prompt">()}: the entries, in the order asked.
-  const prompts = find(dialogue, 'dialogue.cpp', 'prompts',
-    '\\{&c\\.(?<key>\\w+),\\s*\\w+,\\s*con_plain<LITERAL>\\(\\)\\}');
-  const [refused] = find(dialogue, 'dialogue.cpp', 'invalid-input message', 'void err\\(\\)\\s*\\{\\s*con_printf\\(LITERAL\\)');
-  const [banner] = find(dialogue, 'dialogue.cpp', 'banner', 'con_printf\\("%c", 27\\);\\s*con_printf\\(LITERAL\\)');
-  const [menu] = find(dialogue, 'dialogue.cpp', 'continue menu', 'con_printf\\(LITERAL\\);\\s*if \\(con_scanf\\("%d"');
-  // con_printf("…%.2f…", static_cast<double>(c.Vcc)): each result line, named
-  // by the value it prints.
-  const results = find(solve, 'solve.cpp', 'result lines', 'con_printf\\(LITERAL,[^;]*?\\b(?:c\\.)?(?<key>\\w+)\\)+;');
-  const quantities = results.map(({ key, text }) => {
+  const dialogue = literals(readFileSync(join(src, 'dialogue.cpp'), 'utf8'), 'dialogue.cpp');
+  const solve = literals(readFileSync(join(src, 'solve.cpp'), 'utf8'), 'solve.cpp');
+  // The legend names each quantity by its symbol: "ＶCC = 電源電圧" is Vcc.
+  const legend = new Map();
+  for (const t of dialogue) {
+    const m = /^ *(\S+?) *= (\S+)/.exec(t);
+    if (m) {
+      const symbol = m[1].normalize('NFKC');
+      legend.set(m[2], symbol[0].toUpperCase() + symbol.slice(1).toLowerCase());
+    }
+  }
+  if (legend.size === 0)
+    throw new Error('dialogue.cpp: no legend found');
+  const keyOf = (name, file) => {
+    // A current is named after the resistor that it runs through:
+    // コレクタ電流, the current of コレクタ抵抗 (Rc), is Ic.
+    const resistor = name.endsWith('電流') ? legend.get(name.replace(/電流$/, '抵抗')) : undefined;
+    const key = resistor ? 'I' + resistor.slice(1) : legend.get(name);
+    if (key === undefined)
+      throw new Error(`${file}: the legend names no ${name}`);
+    return key;
+  };
+  // The prompts: the texts that end in "？ ", in the order asked, each named
+  // as in the legend.
+  const prompts = dialogue.filter(t => t.endsWith('？ ')).map(text => {
+    const name = /^[ 　]*(.+?) *(?:\([^)]*\))?？ $/.exec(text)[1];
+    return { key: keyOf(name, 'dialogue.cpp'), text };
+  });
+  if (prompts.length === 0)
+    throw new Error('dialogue.cpp: no prompts found');
+  const banner = the(dialogue, 'dialogue.cpp', 'banner', '*****');
+  const refused = the(dialogue, 'dialogue.cpp', 'invalid-input message', '入力値が不適です');
+  const menu = the(dialogue, 'dialogue.cpp', 'continue menu', '選択してください');
+  // The result lines: the texts with a number, each named before its は.
+  const results = solve.filter(t => t.includes('%.2f'));
+  if (results.length === 0)
+    throw new Error('solve.cpp: no result lines found');
+  const quantities = results.map(text => {
     const name = /^\n? *([^ 　]+)は/.exec(text);
     if (!name)
-      throw new Error(`solve.cpp: the result line of ${key} names nothing before its は`);
+      throw new Error(`solve.cpp: the result line ${JSON.stringify(text)} names nothing before its は`);
+    const key = keyOf(name[1], 'solve.cpp');
     const prompt = prompts.find(p => p.key === key);
     return { key, name: name[1], prompt: prompt ? prompt.text : null, result: text };
   });
@@ -62,9 +94,9 @@ function makeTexts(src) {
 export const QUANTITIES = [
 ${table.map(q => `  { key: ${js(q.key)}, name: ${js(q.name)}, prompt: ${js(q.prompt)}, result: ${js(q.result)} },`).join('\n')}
 ];
-export const BANNER = ${js(banner.text)};
-export const REFUSED = ${js(refused.text)};
-export const MENU = ${js(menu.text)};
+export const BANNER = ${js(banner)};
+export const REFUSED = ${js(refused)};
+export const MENU = ${js(menu)};
 `;
 }
 

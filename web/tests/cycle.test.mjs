@@ -7,6 +7,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { runBatch } from './batch.mjs';
 import { circuitBatch } from './circuits.mjs';
@@ -18,39 +19,20 @@ const KEYS = QUANTITIES.map(q => q.key);
 
 const ascii = s => [...s].map(ch => ch.charCodeAt(0));
 
-// [input, "%f" or "%d", the entry taken (null: none), what is left]
-const scans = [
-  ['12\n', '%f', '12', '\n'],
-  [' \t\n\n  4.7 100', '%f', '4.7', ' 100'],
-  ['+5.e3x', '%f', '+5.e3', 'x'],
-  ['.5', '%f', '.5', ''],
-  ['1.2.3', '%f', '1.2', '.3'],
-  ['1e', '%f', '1', 'e'],
-  ['1e+', '%f', '1', 'e+'],
-  ['1E-5 ', '%f', '1E-5', ' '],
-  ['2e+x', '%f', '2', 'e+x'],
-  ['-0', '%f', '-0', ''],
-  ['+INF 3', '%f', '+INF', ' 3'],
-  ['+INFINITY', '%f', '+INF', 'INITY'],
-  ['-NAN\n', '%f', '-NAN', '\n'],
-  ['INF 5\n6', '%f', null, '6'],
-  ['+inf\n', '%f', null, ''],
-  ['-\n7', '%f', null, '7'],
-  ['. 5\n', '%f', null, ''],
-  ['x', '%f', null, ''],
-  ['   ', '%f', null, ''],
-  ['1.5\n', '%d', '1', '.5\n'],
-  ['-3e2', '%d', '-3', 'e2'],
-  ['+INF\n2', '%d', null, '2'],
-  // A batch from a file with CRLF line ends: the carriage return is a blank.
-  ['12\r\n', '%f', '12', '\r\n'],
-  ['\r\n\r\n  4.7\r\n', '%f', '4.7', '\r\n'],
-  ['INF 5\r\n6', '%f', null, '6'],
-  ['\r\r7', '%f', '7', ''],
-  ['1.5\r\n', '%d', '1', '.5\r\n'],
-];
+// What the program's conversions take of an input, the table that its own
+// tests read (tests/scan_cases.tsv): [input, conversion, the entry taken
+// (null: none), what is left].
+const ESCAPED = { n: '\n', r: '\r', t: '\t', v: '\v', f: '\f', '\\': '\\' };
+const unescaped = s => s.replace(/\\(x[0-9a-fA-F]{2}|.)/g, (_, e) =>
+  e.length === 3 ? String.fromCharCode(parseInt(e.slice(1), 16)) : ESCAPED[e]);
+const scans = readFileSync(new URL('../../tests/scan_cases.tsv', import.meta.url), 'utf8').split('\n')
+  .filter(row => row !== '' && !row.startsWith('#')).map(row => {
+    const [conv, input, taken, rest] = row.split('\t');
+    return [unescaped(input), conv, taken === '-' ? null : taken, unescaped(rest)];
+  });
 
 test('the scanner', () => {
+  assert.ok(scans.length > 0);
   for (const [input, conv, entry, rest] of scans) {
     const bytes = ascii(input);
     const got = scan(bytes, 0, conv === '%f');

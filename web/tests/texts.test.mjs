@@ -24,9 +24,44 @@ test('each quantity with its name, its prompt and its result line, in the order 
     '      入力値が不適です。\n', '        選択してください。\n']);
 });
 
+// A copy of the sources with one file changed: what make-texts.mjs says of it.
+function makeFrom(file, change, what) {
+  const dir = mkdtempSync(join(tmpdir(), 'biascalc-src-'));
+  try {
+    cpSync(src, dir, { recursive: true });
+    const path = join(dir, file), before = readFileSync(path, 'utf8');
+    writeFileSync(path, change(before));
+    assert.notEqual(readFileSync(path, 'utf8'), before, what);
+    const r = spawnSync(process.execPath, [make, dir, join(dir, 'texts.js')], { encoding: 'utf8' });
+    return { ...r, texts: r.status === 0 ? readFileSync(join(dir, 'texts.js'), 'utf8') : null };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// [what, the change to src/dialogue.cpp or src/solve.cpp]: the code around
+// the texts, not their words.
+const reshaped = [
+  ['the ESC before the banner gone (it shows nothing)', 'dialogue.cpp', s => s.replace('con_printf("%c", 27);', '')],
+  ['the entries no longer a table', 'dialogue.cpp', s => s.replace(/\{&c\.(\w+), /g, '{&c.$1 + 0, ')],
+  ['the selection read elsewhere', 'dialogue.cpp', s => s.replace('if (con_scanf("%d", &sel)', 'if (0 && con_scanf("%d", &sel)')],
+  ['the results printed from other names', 'solve.cpp', s => s.replace(/static_cast<double>\((c\.)?(\w+)\)/g, 'double($2x)')],
+];
+
+test('the code around the texts changed: the same table', () => {
+  const made = readFileSync(join(process.env.SITE, 'texts.js'), 'utf8');
+  for (const [what, file, change] of reshaped) {
+    const r = makeFrom(file, change, what);
+    assert.equal(r.status, 0, `${what}: ${r.stderr}`);
+    assert.equal(r.texts, made, what);
+  }
+});
+
 // [what, the change to src/dialogue.cpp or src/solve.cpp, what the error names]
 const broken = [
-  ['the entries no longer a table', 'dialogue.cpp', s => s.replace(/\{&c\.(\w+), /g, '{&c.$1 + 0, '), /no prompts/],
+  ['the banner without its asterisks', 'dialogue.cpp', s => s.replace(/\*{5,}/g, '====='), /no banner/],
+  ['a prompt that the legend does not name', 'dialogue.cpp', s => s.replace('ﾍﾞｰｽ･ｴﾐｯﾀ電圧 (V)？', 'ﾍﾞｰｽ電圧     (V)？'),
+    /legend names no ﾍﾞｰｽ電圧/],
   ['a text continued on a second literal', 'dialogue.cpp',
     s => s.replace('con_printf("      入力値が不適です。\\n");', 'con_printf("      入力値が" "不適です。\\n");'),
     /no invalid-input message/],
@@ -35,17 +70,8 @@ const broken = [
 
 test('a source it cannot read: the build stops, saying what it did not find', () => {
   for (const [what, file, change, why] of broken) {
-    const dir = mkdtempSync(join(tmpdir(), 'biascalc-src-'));
-    try {
-      cpSync(src, dir, { recursive: true });
-      const path = join(dir, file), before = readFileSync(path, 'utf8');
-      writeFileSync(path, change(before));
-      assert.notEqual(readFileSync(path, 'utf8'), before, what);
-      const r = spawnSync(process.execPath, [make, dir, join(dir, 'texts.js')], { encoding: 'utf8' });
-      assert.equal(r.status, 1, what);
-      assert.match(r.stderr, why, what);
-    } finally {
-      rmSync(dir, { recursive: true, force: true });
-    }
+    const r = makeFrom(file, change, what);
+    assert.equal(r.status, 1, what);
+    assert.match(r.stderr, why, what);
   }
 });
