@@ -301,9 +301,9 @@ function start() {
   };
   // Main is an async call, so that its return, after reads that waited,
   // still runs the exit handlers (the console's last flush) through exit().
-  // Either exit throws its ExitStatus out of that call, as every Emscripten
-  // does; the loader's own quit and onExit are not relied on, as newer ones
-  // take no quit, and call no onExit while an async call is under way.
+  // exit() and _exit() throw an ExitStatus out of that call with every
+  // Emscripten; the loader's quit and onExit are not used, as 3.1.69 takes
+  // no quit, and calls no onExit while an async call is under way (Ctrl+C).
   createBiascalc({ conio, instantiateWasm })
     .then(m => m.ccall('main', 'number', [], [], { async: true })
       .then(status => m._exit(status)))

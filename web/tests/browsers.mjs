@@ -21,7 +21,7 @@ const FIREFOX_SIZE = { width: 1280, height: 800 };
 // Each browser keeps its profile, and its own temporary files, in a short
 // folder of its own under /tmp, removed once it has ended: Chromium's
 // socket lies there, and a socket's path may be no longer than 107 bytes,
-// which the suite's TMPDIR in a deep checkout is already.
+// which in a deep checkout the suite's TMPDIR alone exceeds.
 export async function launch(name, nodeModules) {
   const puppeteer = createRequire(resolve(nodeModules) + '/')('puppeteer-core');
   const dir = mkdtempSync('/tmp/biascalc-');
