@@ -4,8 +4,9 @@
 # and Firefox ESR, its output against the native program's.
 #
 # Where a tool is missing, or the npm registry cannot be reached for
-# puppeteer-core, it says so, naming the Debian package, and exits 77 (a
-# skip, for the suite that runs it).
+# puppeteer-core (it says what failed: no route, TLS, an error status), it
+# says so, naming the Debian package, and exits 77 (a skip, for the suite
+# that runs it).
 #
 # usage: tools/web-suite.sh NATIVE_BIASCALC LOCALE_DIR [BUILD_DIR]
 #   LOCALE_DIR holds ja_JP.SJIS (the tests' sjis fixture makes it)
@@ -36,11 +37,29 @@ cmake -S "$root" --preset web -B "$dir" >/dev/null
 cmake --build "$dir" >/dev/null
 
 # puppeteer-core, pinned; it drives the installed browsers and downloads none.
+# Where npm ci fails and the registry does not answer npm ping either, the
+# suite is skipped, saying what npm met on the way (its error's code).
 mkdir -p "$dir/node"
 cp "$root/web/package.json" "$root/web/package-lock.json" "$dir/node/"
-if ! (cd "$dir/node" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null); then
-    (cd "$dir/node" && npm ping >/dev/null 2>&1) && exit 1
-    echo "SKIP: the web suite needs the npm registry, over the network, for puppeteer-core (Debian package npm)"
+if ! (cd "$dir/node" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null 2>npm.log); then
+    if (cd "$dir/node" && npm ping >/dev/null 2>&1); then
+        cat "$dir/node/npm.log" >&2
+        exit 1
+    fi
+    code=$(sed -n 's/^npm \(ERR!\|error\) code //p' "$dir/node/npm.log" | head -n 1)
+    reason=$(sed -n -e 's/^npm \(ERR!\|error\) .* failed, reason: //p' \
+        -e 's/^npm \(ERR!\|error\) \([0-9][0-9][0-9] .*\)/\2/p' "$dir/node/npm.log" | head -n 1)
+    case $code in
+        E[0-9][0-9][0-9]) what="it answered HTTP ${code#E}" ;;
+        ENOTFOUND|EAI_AGAIN) what="its name did not resolve" ;;
+        ENETUNREACH|EHOSTUNREACH) what="no route to it" ;;
+        ECONNREFUSED) what="it refused the connection" ;;
+        ECONNRESET|ETIMEDOUT|ESOCKETTIMEDOUT) what="the connection broke off" ;;
+        *CERT*|*TLS*|*SSL*|*SIGNATURE*|*ISSUER*) what="TLS failed" ;;
+        *) what="npm ci failed" ;;
+    esac
+    echo "SKIP: the web suite needs the npm registry, over the network, for puppeteer-core (Debian package npm):" \
+        "$what (${code:-no error code}${reason:+: $reason})"
     exit 77
 fi
 

@@ -201,6 +201,11 @@ function failed(me, [ja, en], box = 'failed') {
 }
 const crashed = (me, e) => failed(me, fault(e), 'crashed');
 
+// What stopped a run: exit() and _exit() (the dialogue's end, Ctrl+C) throw
+// the loader's ExitStatus, which is the run's end wherever it comes out;
+// anything else is a fault.
+const stopped = (me, e) => e?.name === 'ExitStatus' ? end(me) : crashed(me, e);
+
 // The program is compiled once; each run is a fresh instance of it.
 let compiled = null;
 function compile() {
@@ -296,19 +301,19 @@ function start() {
   };
   // Main is an async call, so that its return, after reads that waited,
   // still runs the exit handlers (the console's last flush) through exit().
-  // The loader ends every run through quit: with its exit status (an
-  // ExitStatus) after exit(), with the error where something failed.
-  const quit = (status, why) => why && why.name === 'ExitStatus' ? end(me) : crashed(me, why);
-  createBiascalc({ conio, instantiateWasm, onExit: () => end(me), quit })
+  // exit() and _exit() throw an ExitStatus out of that call with every
+  // Emscripten; the loader's quit and onExit are not used, as 3.1.69 takes
+  // no quit, and calls no onExit while an async call is under way (Ctrl+C).
+  createBiascalc({ conio, instantiateWasm })
     .then(m => m.ccall('main', 'number', [], [], { async: true })
       .then(status => m._exit(status)))
-    .catch(e => crashed(me, e));
+    .catch(e => stopped(me, e));
 }
 
 // An error that no part of the page caught (in a frame's drawing, say) has
 // stopped part of it: the run is told to have failed.
-addEventListener('error', e => run !== null && crashed(run, e.error ?? e.message));
-addEventListener('unhandledrejection', e => run !== null && crashed(run, e.reason));
+addEventListener('error', e => run !== null && stopped(run, e.error ?? e.message));
+addEventListener('unhandledrejection', e => run !== null && stopped(run, e.reason));
 
 // The line input of the running program, if any; its echo is drawn in the
 // next frame.

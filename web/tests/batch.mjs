@@ -6,12 +6,25 @@
 // error.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { dirname, resolve } from 'node:path';
+import { runInThisContext } from 'node:vm';
 
-const compiled = {};
+const compiled = {}, loaders = {};
 process.setMaxListeners(0);  // each instance adds its own handlers
 
+// The loader, a classic script where the site's package.json makes every
+// .js file an ES module (which require() refuses): run as require() runs
+// a CommonJS file, in a function given module, exports, require and its
+// place.
+function loader(site) {
+  const file = resolve(site, 'biascalc.js'), module = { exports: {} };
+  const wrapped = `(function (module, exports, require, __filename, __dirname) {${readFileSync(file, 'utf8')}\n})`;
+  runInThisContext(wrapped, { filename: file })(module, module.exports, createRequire(file), file, dirname(file));
+  return module.exports;
+}
+
 export async function runBatch(site, input, tap = null) {
-  const createBiascalc = createRequire(import.meta.url)(site + '/biascalc.js');
+  const createBiascalc = loaders[site] = loaders[site] || loader(site);
   const out = [];  // copies of what each write gave
   let pos = 0, ended, failed;
   const done = new Promise((resolve, reject) => { ended = resolve; failed = reject; });
@@ -36,11 +49,11 @@ export async function runBatch(site, input, tap = null) {
     WebAssembly.instantiate(module, imports).then(i => done(i, module), failed);
     return {};
   };
-  // The loader ends a run through quit: after exit() with an ExitStatus,
-  // else with the error.
-  const quit = (status, why) => why?.name === 'ExitStatus' || failed(why);
-  const m = await createBiascalc({ conio, instantiateWasm, onExit: ended, quit });
-  m.ccall('main', 'number', [], [], { async: true }).then(status => m._exit(status)).catch(failed);
+  // exit() ends the run by throwing its ExitStatus, as on the page; any
+  // other error is a failure.
+  const m = await createBiascalc({ conio, instantiateWasm });
+  m.ccall('main', 'number', [], [], { async: true }).then(status => m._exit(status))
+    .catch(e => e?.name === 'ExitStatus' ? ended(e.status) : failed(e));
   const status = await done;
   return { status, out };
 }

@@ -2,8 +2,9 @@
 // Chromium over the DevTools protocol, Firefox ESR over WebDriver BiDi.
 //   CHROMIUM, FIREFOX   where they are, if not /usr/bin/chromium and
 //                       /usr/bin/firefox-esr
+import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 
 // Chromium's background requests are refused here, at every start, by a
 // closed network; as root it only starts without its sandbox.
@@ -17,10 +18,24 @@ export const chromiumArgs = ['--disable-background-networking', '--disable-compo
 // not know.
 const FIREFOX_SIZE = { width: 1280, height: 800 };
 
-export function launch(name, nodeModules) {
+// Each browser keeps its profile, and its own temporary files, in a short
+// folder of its own under /tmp, removed once it has ended: Chromium's
+// socket lies there, and a socket's path may be no longer than 107 bytes,
+// which in a deep checkout the suite's TMPDIR alone exceeds.
+export async function launch(name, nodeModules) {
   const puppeteer = createRequire(resolve(nodeModules) + '/')('puppeteer-core');
-  if (name === 'firefox')
-    return puppeteer.launch({ browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-      defaultViewport: null, args: [`--width=${FIREFOX_SIZE.width}`, `--height=${FIREFOX_SIZE.height}`] });
-  return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: chromiumArgs });
+  const dir = mkdtempSync('/tmp/biascalc-');
+  const own = { userDataDir: join(dir, 'profile'), env: { ...process.env, TMPDIR: dir } };
+  const gone = () => rmSync(dir, { recursive: true, force: true });
+  try {
+    const browser = name === 'firefox'
+      ? await puppeteer.launch({ ...own, browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+        defaultViewport: null, args: [`--width=${FIREFOX_SIZE.width}`, `--height=${FIREFOX_SIZE.height}`] })
+      : await puppeteer.launch({ ...own, executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: chromiumArgs });
+    browser.process().once('exit', gone);
+    return browser;
+  } catch (e) {
+    gone();
+    throw e;
+  }
 }

@@ -706,8 +706,10 @@ for (const name of ['chromium', 'firefox']) {
 }
 
 // The program aborts at its first read, as std::abort() there would: the
-// read's import calls the loader's abort, which the wasm imports for it.
-// Only the first run aborts (window.unfault ends it).
+// read's import calls the loader's abort, which the wasm imports for it
+// (function _abort() { abort(""); } in Emscripten 3.1.6, an arrow function
+// of that body in 3.1.69).  Only the first run aborts (window.unfault ends
+// it).
 async function abortAtRead(page) {
   await page.evaluateOnNewDocument(() => {
     const instantiate = WebAssembly.instantiate;
@@ -715,7 +717,8 @@ async function abortAtRead(page) {
     window.unfault = () => { armed = false; };
     WebAssembly.instantiate = (module, imports) => {
       const env = Object.values(imports).find(m => Object.values(m).some(f => /web_wait/.test(String(f))));
-      const abort = Object.values(env).find(f => /^function _abort\(/.test(String(f)));
+      const abort = Object.values(env).find(f =>
+        /^(function_abort)?\(\)(=>)?\{abort\(""\);?\}$/.test(String(f).replace(/\s/g, '')));
       for (const [k, f] of Object.entries(env))
         if (/web_wait/.test(String(f)))
           env[k] = (...a) => armed ? abort() : f(...a);
