@@ -7,7 +7,8 @@
 # Its jobs: the suite's own builds and test runs (the host suites, the
 # install, reproducibility and missing-tools tests) take as many as
 # DEB_BUILD_OPTIONS' parallel=N gives, seen through stand-ins for cmake,
-# ctest, cpack and make that note how they are called.
+# ctest, cpack and make that note how they are called; and the host
+# suites' builds, for other hosts, take none of the flags that dh gives.
 #
 # usage: tests/debian_build.sh SOURCE_DIR CXX_COMPILER
 set -u
@@ -100,7 +101,8 @@ done
 # The jobs, through the stand-ins.
 mkdir "$work/bin" "$work/empty"
 for c in cmake ctest cpack make; do
-    printf '#!/bin/sh\necho "%s $*" >> "$CALLS"\n' "$c" > "$work/bin/$c"
+    printf '#!/bin/sh\necho "%s $* ${CXXFLAGS+CXXFLAGS=$CXXFLAGS} ${LDFLAGS+LDFLAGS=$LDFLAGS}" >> "$CALLS"\n' \
+        "$c" > "$work/bin/$c"
     chmod 755 "$work/bin/$c"
 done
 skips=
@@ -139,6 +141,9 @@ jobs tools/host-suite.sh '' '' 4 soft "$work/run/soft"
 jobs tools/host-suite.sh 'parallel=2' 2 2 soft "$work/run/soft"
 jobs tools/host-suite.sh 'nocheck parallel=3 nostrip' 3 3 soft "$work/run/soft"
 jobs tools/host-suite.sh 'parallel=' '' 4 soft "$work/run/soft"
+# dh's flags are this host's package's: the host suites' builds take none.
+CXXFLAGS=-O2 LDFLAGS=-Wl,-z,relro jobs tools/host-suite.sh '' '' 4 soft "$work/run/soft"
+grep 'FLAGS=' "$work/calls" && fail "tools/host-suite.sh passes on the flags of the build that runs it"
 jobs tests/install.sh parallel=2 2 - "$src" 0
 jobs tests/install.sh '' 4 - "$src" 0
 jobs tests/reproducible.sh parallel=2 2 - "$src" 0 any

@@ -18,6 +18,10 @@ host=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${2:-$root/build-$host}
 . "$root/tools/parallel.sh"
+# The flags of the build that runs this one (a Debian package's, which dh
+# puts in the environment) are for its own host, not for these: each build
+# here takes its own, from its preset and dpkg-buildflags.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
 need() {  # need COMMAND PACKAGE
     command -v "$1" >/dev/null 2>&1 || [ -x "$1" ] ||
