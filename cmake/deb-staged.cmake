@@ -10,6 +10,17 @@ set(doc ${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/share/doc/
 file(REMOVE ${doc}/LICENSE)
 file(COPY ${CPACK_BIASCALC_DEBIAN_DOCS} DESTINATION ${doc}
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# Then compressed as Debian compresses a package's documents (dh_compress):
+# NEWS and the changelog, and any other over 4 kB (README.md), but never
+# copyright; gzip -9n, with no name or time stamp in the file.
+file(GLOB docs RELATIVE ${doc} ${doc}/*)
+foreach(name ${docs})
+  file(SIZE ${doc}/${name} size)
+  if(NOT name STREQUAL "copyright" AND NOT name MATCHES "\\.gz$"
+     AND (size GREATER 4096 OR name MATCHES "^(NEWS|changelog)"))
+    execute_process(COMMAND gzip -9n ${doc}/${name} COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endforeach()
 
 # The folders 755: cpack makes the prefix's (usr) itself, under the umask.
 file(GLOB_RECURSE dirs LIST_DIRECTORIES true ${CPACK_TEMPORARY_DIRECTORY}/*)

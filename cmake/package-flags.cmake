@@ -10,9 +10,13 @@
 # sanitized nor fuzzed, optimised as Debian compiles: -g -O2, the build
 # types RelWithDebInfo and None) they are compiled and linked with Debian's
 # flags, as dpkg-buildflags gives them for the target's architecture with
-# every hardening feature: the stack protector, the C library's checked
-# calls, format checks, relocations read-only and bound at start.  (Its own
-# prefix maps are left out: those above are the same, and quoted.)
+# every hardening feature that the maintainer's DEB_BUILD_MAINT_OPTIONS
+# does not turn off: the stack protector, the C library's checked calls,
+# format checks, relocations read-only and bound at start.  (Its own prefix
+# maps are left out, unless those options ask for them: those above are
+# the same, and quoted.)  A flag that the build has already, from CXXFLAGS
+# and LDFLAGS (as a Debian package's build sets them, with CPPFLAGS in
+# CXXFLAGS) or the build type, is not given twice.
 
 # The Debian name of the target's architecture.
 set(BIASCALC_DEB_ARCH ${CMAKE_SYSTEM_PROCESSOR})
@@ -30,20 +34,61 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT EMSCRIPTEN AND NOT BIASCALC_LINKED
    AND NOT BIASCALC_SANITIZE AND NOT BIASCALC_FUZZ AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|None)$")
   set(BIASCALC_DEB_BUILD ON)
 endif()
+# The flags that the build has without the project's, which it does not
+# give again.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+separate_arguments(given_compile UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+separate_arguments(given_link UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${config}}")
+set(BIASCALC_PREFIX_MAPS -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+if(given_compile)
+  list(REMOVE_ITEM BIASCALC_PREFIX_MAPS ${given_compile})
+endif()
+
 set(BIASCALC_DEBIAN_FLAGS OFF)
 if(BIASCALC_DEB_BUILD)
   find_program(BIASCALC_DPKG_BUILDFLAGS dpkg-buildflags)
   if(BIASCALC_DPKG_BUILDFLAGS)
     set(BIASCALC_DEBIAN_FLAGS ON)
+    # The maintainer's features after the project's, so that theirs win.
+    set(hardening +all)
+    set(reproducible -fixfilepath,-fixdebugpath)
+    set(options)
+    string(REGEX MATCHALL "[^ \t\n]+" words "$ENV{DEB_BUILD_MAINT_OPTIONS}")
+    foreach(word ${words})
+      if(word MATCHES "^(hardening|reproducible)=(.*)$")
+        string(APPEND ${CMAKE_MATCH_1} ",${CMAKE_MATCH_2}")
+      else()
+        list(APPEND options ${word})
+      endif()
+    endforeach()
+    list(APPEND options hardening=${hardening} reproducible=${reproducible})
+    list(JOIN options " " options)
     foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
       execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=${BIASCALC_DEB_ARCH}
-                              "DEB_BUILD_MAINT_OPTIONS=hardening=+all reproducible=-fixfilepath,-fixdebugpath"
+                              "DEB_BUILD_MAINT_OPTIONS=${options}"
                               ${BIASCALC_DPKG_BUILDFLAGS} --get ${kind}
                       OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
                       COMMAND_ERROR_IS_FATAL ANY)
       separate_arguments(BIASCALC_DEB_${kind} UNIX_COMMAND "${flags}")
+      if(kind STREQUAL "LDFLAGS")
+        set(given ${given_link})
+      else()
+        set(given ${given_compile})
+      endif()
+      if(given AND BIASCALC_DEB_${kind})
+        list(REMOVE_ITEM BIASCALC_DEB_${kind} ${given})
+      endif()
     endforeach()
-    message(STATUS "Debian's flags: ${BIASCALC_DEB_CPPFLAGS} ${BIASCALC_DEB_CXXFLAGS}; ${BIASCALC_DEB_LDFLAGS}")
+    set(compile ${BIASCALC_DEB_CPPFLAGS} ${BIASCALC_DEB_CXXFLAGS})
+    set(link ${BIASCALC_DEB_LDFLAGS})
+    foreach(line compile link)
+      list(JOIN ${line} " " ${line})
+      if(NOT ${line})
+        set(${line} "none")
+      endif()
+    endforeach()
+    message(STATUS "Debian's flags (${options}) beyond the build's own: "
+                   "compiling ${compile}; linking ${link}")
   endif()
 endif()
 
@@ -54,8 +99,7 @@ function(biascalc_package_flags target)
     return()
   endif()
   set_target_properties(${target} PROPERTIES BIASCALC_PACKAGE_FLAGS ON)
-  target_compile_options(${target} PRIVATE
-    -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+  target_compile_options(${target} PRIVATE ${BIASCALC_PREFIX_MAPS})
   if(BIASCALC_DEBIAN_FLAGS)
     target_compile_options(${target} PRIVATE ${BIASCALC_DEB_CPPFLAGS} ${BIASCALC_DEB_CXXFLAGS})
     get_target_property(type ${target} TYPE)

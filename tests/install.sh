@@ -15,6 +15,7 @@ work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 fail() { echo "$*"; exit 1; }
+. "$src/tools/parallel.sh"
 for c in readelf:binutils gzip:gzip; do
     command -v "${c%%:*}" >/dev/null 2>&1 ||
         { echo "SKIP: the install test needs ${c%%:*} (Debian package ${c#*:})"; exit 77; }
@@ -24,7 +25,7 @@ done
 epoch=1893553445 date=2030-01-02
 { SOURCE_DATE_EPOCH=$epoch cmake -S "$src" -B "$work/build" -DBUILD_TESTING=OFF \
       -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=/usr/games &&
-  cmake --build "$work/build" -j 4; } > "$work/log" 2>&1 ||
+  cmake --build "$work/build" -j "$(parallel_jobs 4)"; } > "$work/log" 2>&1 ||
     { tail -n 30 "$work/log"; fail "the build failed"; }
 (umask 077; DESTDIR=$work/root cmake --install "$work/build" --strip) > "$work/log" 2>&1 ||
     { cat "$work/log"; fail "cmake --install --strip failed"; }

@@ -21,6 +21,7 @@ trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 status=0
 fail() { echo "FAIL: $*"; status=1; }
+. "$src/tools/parallel.sh"
 
 umask 077
 mkdir -p "$work/a b/日本語/src" && chmod 700 "$work/a b" || exit 1
@@ -78,11 +79,11 @@ ctest --test-dir "$copy/build" -N | grep -q ' golden_utf8_zz_added$' ||
 # The program, its goldens, the locale and the set-up test, in that folder,
 # as BUILD_DIR skips or not.
 if grep -q '^BIASCALC_NO_SKIP:BOOL=ON$' "$build/CMakeCache.txt"; then configure ON; else configure OFF; fi
-if ! cmake --build "$copy/build" --target biascalc -j 4 > "$work/build.log" 2>&1; then
+if ! cmake --build "$copy/build" --target biascalc -j "$(parallel_jobs 4)" > "$work/build.log" 2>&1; then
     cat "$work/build.log"
     fail "the program does not build in $copy"
 else
-    ctest --test-dir "$copy/build" -R '^(golden_.*|sjis_locale|setup)$' --output-on-failure > "$work/out" 2>&1 ||
+    ctest --test-dir "$copy/build" -R '^(golden_.*|sjis_locale|setup)$' -j "$(parallel_jobs 1)" --output-on-failure > "$work/out" 2>&1 ||
         { fail "in $copy:"; cat "$work/out"; }
     grep -q 'golden_sjis_plain .*Passed' "$work/out" || grep -q 'golden_sjis_plain .*Skipped' "$work/out" ||
         { fail "the goldens did not run in $copy"; cat "$work/out"; }

@@ -4,9 +4,10 @@
 # package with its version, the C library's no newer than the newest
 # version node of it that the program needs; the program run from there
 # through one typed cycle; the two manual pages, headed with the version;
-# Debian's copyright file and changelog in place of LICENSE; then lintian
-# --pedantic, which must report no error, no warning, no override (the
-# package holds none) and, at the level info, no missing hardening.  The
+# Debian's copyright file and changelog in place of LICENSE, the documents
+# compressed as Debian compresses them; then lintian --pedantic -I, which
+# must report nothing: no tag of any level, no override (the package holds
+# none), so no missing hardening.  The
 # Windows zip: the same bytes made in two time zones; one folder
 # biascalc-VERSION-win64 with the program, README.txt, LICENSE.txt and
 # NOTICES.txt (the notices of the libraries linked into the program) as
@@ -155,19 +156,33 @@ for page in share/man/man1/biascalc.1.gz share/man/ja/man1/biascalc.1.gz; do
     tail -n 1 "$work/page" | grep -q "^biascalc $version " || fail "/usr/$page is not headed with biascalc $version"
 done
 # Debian's documents beside the README and NEWS; LICENSE is in copyright.
+# Compressed as dh_compress does it: NEWS, the changelog and any file over
+# 4 kB, never copyright.
 doc=$root/usr/share/doc/biascalc
 got=$(cd "$doc" && ls | tr '\n' ' ')
-[ "$got" = "NEWS README.md changelog.gz copyright " ] || fail "/usr/share/doc/biascalc holds $got"
+[ "$got" = "NEWS.gz README.md.gz changelog.gz copyright " ] || fail "/usr/share/doc/biascalc holds $got"
+for f in "$doc"/*; do
+    case $f in
+    *.gz) gzip -t "$f" || fail "$f is not gzip"
+          # Its header's flags and time: no name, no time stamp (gzip -n).
+          [ "$(od -An -tx1 -j 3 -N 5 "$f" | tr -d ' ')" = 0000000000 ] || fail "$f holds a name or a time (gzip without -n)" ;;
+    */copyright) ;;
+    *) [ "$(wc -c < "$f")" -le 4096 ] || fail "$f is over 4 kB and not compressed" ;;
+    esac
+done
+gzip -dc "$doc/README.md.gz" | grep -q '^# biascalc' || fail "README.md.gz is not the README"
+[ "$(gzip -dc "$doc/NEWS.gz" | grep -m 1 -E '^[0-9]+\.[0-9]+\.[0-9]+')" = "$version" ] ||
+    fail "NEWS.gz does not begin with $version"
 grep -q '^License: Expat' "$doc/copyright" || fail "no copyright file"
 gzip -dc "$doc/changelog.gz" > "$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
     fail "the changelog is not that of $version"
 
-# Every tag, overrides included: an error, a warning or an override fails.
-TMPDIR=$plain lintian --pedantic --display-info --show-overrides --fail-on error,warning "$deb" > "$work/lintian" 2>&1
+# Every tag, pedantic and info ones and overrides included: any fails.
+TMPDIR=$plain lintian --pedantic -I --show-overrides --fail-on error,warning "$deb" > "$work/lintian" 2>&1
 rc=$?
-grep -v 'running with root privileges' "$work/lintian"
+grep -v 'running with root privileges' "$work/lintian" > "$work/tags"
+cat "$work/tags"
 [ $rc -eq 0 ] || fail "lintian reports an error or a warning (status $rc)"
-grep -q '^O: ' "$work/lintian" && fail "lintian reports an override"
-grep -q ' hardening-' "$work/lintian" && fail "lintian reports hardening that the program was not built with"
-echo "$(basename "$deb") (Depends: $depends): unpacked and run; lintian --pedantic: no error, warning, override or hardening tag"
+[ -s "$work/tags" ] && fail "lintian --pedantic -I reports the above"
+echo "$(basename "$deb") (Depends: $depends): unpacked and run; lintian --pedantic -I: nothing"

@@ -18,6 +18,7 @@ work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 fail() { echo "$*"; exit 1; }
+. "$src/tools/parallel.sh"
 for c in git:git cpack:cmake dpkg-deb:dpkg dpkg-parsechangelog:dpkg-dev ar:binutils strings:binutils; do
     command -v "${c%%:*}" >/dev/null 2>&1 ||
         { echo "SKIP: the reproducibility test needs ${c%%:*} (Debian package ${c#*:})"; exit 77; }
@@ -57,7 +58,7 @@ build() {  # build DIR clone|archive: the sources in DIR/biascalc, the .deb in D
     fi
     [ -z "${OLD_FILES:-}" ] || find "$tree" -exec touch -h -d @946684800 {} +
     { cmake -S "$tree" -B "$tree/build" -DBUILD_TESTING=OFF &&
-      cmake --build "$tree/build" -j 4 &&
+      cmake --build "$tree/build" -j "$(parallel_jobs 4)" &&
       (cd "$tree/build" && cpack -G DEB -B "$dir/out"); } > "$dir/log" 2>&1 ||
         { tail -n 30 "$dir/log"; fail "the build in $tree failed"; }
     [ -f "$dir/out/biascalc_${version}_$arch.deb" ] ||

@@ -12,10 +12,16 @@
 #   BUILD_DIR  the preset's own (build-HOST) unless given
 #   BIASCALC_NO_SKIP  (environment) ON: that build's skips fail too, as in
 #              the build whose suite runs this one
+#   DEB_BUILD_OPTIONS (environment) parallel=N: N jobs to build and to test
 set -eu
 host=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${2:-$root/build-$host}
+. "$root/tools/parallel.sh"
+# The flags of the build that runs this one (a Debian package's, which dh
+# puts in the environment) are for its own host, not for these: each build
+# here takes its own, from its preset and dpkg-buildflags.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
 need() {  # need COMMAND PACKAGE
     command -v "$1" >/dev/null 2>&1 || [ -x "$1" ] ||
@@ -38,5 +44,5 @@ if [ "$host" = win64 ]; then
     wine=$(command -v wine || echo /usr/lib/wine/wine64)
     WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1 || true
 fi
-cmake --build "$dir" -j >/dev/null
-ctest --test-dir "$dir" --output-on-failure -j 4
+cmake --build "$dir" -j $(parallel_jobs '') >/dev/null
+ctest --test-dir "$dir" --output-on-failure -j "$(parallel_jobs 4)"
