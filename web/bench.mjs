@@ -60,7 +60,9 @@ console.log(`  web / native:            ${(100 * soft / web).toFixed(0)} %`);
 // The table of circuits: 10,000 rows, six cells each, as pasted.
 const ROWS = 10000;
 const pasted = circuitBatch(ROWS, 9).cycles.map(c => c.join('\t')).join('\n');
-const { Solver, circuits: solveTable } = await import(pathToFileURL(site + '/design.js'));  // with the site's texts
+// With the site's texts.
+const { Solver } = await import(pathToFileURL(site + '/design-solver.js'));
+const { circuits: solveTable } = await import(pathToFileURL(site + '/design-model.js'));
 const solver = await Solver.load(readFileSync(site + '/biasdesign.wasm'));
 let table = Infinity;
 for (let i = 0; i < 3; i++) {

@@ -137,6 +137,13 @@ function worst(solver, entries, lo, hi, f, hfes) {
     else if (what === 'note')
       w.notes.push(rest);
   }
+  // Each row a cycle that a person can type again: one the program would
+  // refuse (a Vbe drifted below zero) is no corner of a real stage.
+  for (const r of w.rows) {
+    const [, h, vbe, rb, rc] = r.cells, again = solver.row([entries[0], '999', rb, rc, h, vbe]);
+    if (!again.values)
+      return { why: `T ${r.cells[0]} °C の角はプログラムに入力できません（${again.why}）。` };
+  }
   return w;
 }
 

@@ -14,7 +14,7 @@
 //  - tsv(table): a table as tab-separated text, a cell's data-copy in place
 //    of its text where it has one.
 import { ENTRIES, NAMES, DEFAULTS, TOLERANCES, design, circuits, fields } from './design-model.js';
-import { Solver } from './design-solver.js';
+import { Solver, short } from './design-solver.js';
 import { plot } from './design-plot.js';
 
 const KEY = 'biascalc.design', RANGE = 'biascalc.design.hfe', WORST = 'biascalc.design.worst';
@@ -134,9 +134,9 @@ function noteCell(td, notes) {
 // Vc comes nearest the design's said so in words.
 function standardTables(parent, list, what) {
   for (const s of list) {
-    const rows = s.rows.map((r, i) => [...r, i === s.nearest ? '設計の Vc に最も近い' : '']);
+    const rows = s.rows.map((r, i) => [...r, i === s.nearest ? '最も近い' : '']);
     const t = table(parent, `${NAMES[s.q][0]} ${NAMES[s.q][1]} ${what(s.q)} KΩ の近くの ${s.series} の値`,
-      [`${NAMES[s.q][1]} (KΩ)`, ...s.hfes.map(h => 'hFE ' + h), ''], rows, 'standard');
+      [`${NAMES[s.q][1]} (KΩ)`, ...s.hfes.map(h => 'hFE ' + h), '設計の Vc に'], rows, 'standard');
     t.tBodies[0].rows[s.nearest]?.classList.add('nearest');
     // Vc over Ic in each cell; its text stays "Vc V / Ic mA".
     for (const td of t.querySelectorAll('td')) {
@@ -270,7 +270,9 @@ export class DesignView {
     }
     const e = d.entries, o = this.opts;
     const w = d.worst;
-    if (w) {
+    if (w?.why)
+      el('p', {}, w.why, worstEl);
+    else if (w) {
       const t = table(worstEl, `最悪：T ${o.tmin}〜${o.tmax} °C、hFE ${d.spread.min}〜${d.spread.max}（25 °C）、` +
         `抵抗 ±${o.tol} %（Vcc ${e[0]} V）`, ['', 'T (°C)', 'hFE', 'Vbe (V)', 'Rb (KΩ)', 'Rc (KΩ)', 'Vc (V)', 'Ic (mA)', 'Ib (µA)'],
       w.rows.map(r => [r.which.map(k => WHICH[k]).join('・'), ...r.cells]), 'worst');
