@@ -239,6 +239,7 @@ export class DesignView {
   }
 
   draw() {
+    this.started = performance.now();
     const d = design(this.solver, this.cycle, this.opts);
     this.shown = d;
     this.$('state').textContent = `${this.cycle.number}回目の計算：` +
@@ -309,7 +310,8 @@ export class DesignView {
 
   done() {
     this.box.classList.add('reported');
-    this.box.dispatchEvent(new CustomEvent('drawn'));
+    // How long it took, for the benchmark.
+    this.box.dispatchEvent(new CustomEvent('drawn', { detail: { ms: performance.now() - this.started } }));
   }
 
   // The pasted table, a slice at a time, so that the page keeps drawing.
