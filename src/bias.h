@@ -23,6 +23,10 @@ struct circuit {
 // and prints its line, then prints the collector and base currents.
 void solve_and_report(circuit &c);
 
+// The collector current (mA) and base current (µA) of a circuit that
+// solve_and_report has solved, as it computes and stores them.
+void currents(const circuit &c, float &Ic, float &Ib);
+
 // The whole dialogue at the console: cycles until a selection other than 1
 // or the end of the input.  Answers the program's exit status.
 int dialogue();

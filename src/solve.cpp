@@ -76,10 +76,15 @@ void solve_and_report(circuit &c)
         con_printf("\n     ﾍﾞｰｽ･ｴﾐｯﾀ電圧は %.2fＶ \n", static_cast<double>(c.Vbe));
     }
 
+    currents(c, Ic, Ib);
+    con_printf("     コレクタ電流は  %.2fｍＡ　\n", static_cast<double>(Ic));
+    con_printf("     ベース電流は　  %.2fμＡ　\n", static_cast<double>(Ib));
+}
+
+void currents(const circuit &c, float &Ic, float &Ib)
+{
     const wide w = widen(c);
     Ic = x_to_f32(((w.Vcc - w.Vc) * x_widen(ma_per_a)) / w.Rc);
-    con_printf("     コレクタ電流は  %.2fｍＡ　\n", static_cast<double>(Ic));
     // The divisor, Rb in kilo-ohms, stays in the extended format.
     Ib = x_to_f32(((w.Vc - w.Vbe) * x_widen(ua_per_ma)) / (w.Rb / x_widen(ohms_per_kohm)));
-    con_printf("     ベース電流は　  %.2fμＡ　\n", static_cast<double>(Ib));
 }

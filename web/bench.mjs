@@ -8,7 +8,7 @@
 //  - the design section: rows a second of the table of circuits in node,
 //    10,000 rows pasted in the page (how long, and the longest frame
 //    meanwhile), and the frames from a cycle's last Enter to the section
-//    drawn;
+//    drawn, and how long its drawing took;
 //  - with BEFORE_SITE, the first prompt of that site too, the two taking
 //    turns load by load.
 // usage: node web/bench.mjs SITE NATIVE_SOFT LOCALE_DIR NODE_MODULES [BEFORE_SITE]
@@ -60,7 +60,9 @@ console.log(`  web / native:            ${(100 * soft / web).toFixed(0)} %`);
 // The table of circuits: 10,000 rows, six cells each, as pasted.
 const ROWS = 10000;
 const pasted = circuitBatch(ROWS, 9).cycles.map(c => c.join('\t')).join('\n');
-const { Solver, circuits: solveTable } = await import(pathToFileURL(site + '/design.js'));  // with the site's texts
+// With the site's texts.
+const { Solver } = await import(pathToFileURL(site + '/design-solver.js'));
+const { circuits: solveTable } = await import(pathToFileURL(site + '/design-model.js'));
 const solver = await Solver.load(readFileSync(site + '/biasdesign.wasm'));
 let table = Infinity;
 for (let i = 0; i < 3; i++) {
@@ -100,7 +102,7 @@ const watch = () => {
   }).observe(document, { subtree: true, childList: true, characterData: true });
 };
 
-const first = [], firstBefore = [], enter = [], frames = [], section = [];
+const first = [], firstBefore = [], enter = [], frames = [], section = [], sectionMs = [];
 for (let i = 0; i < 15; i++) {
   if (beforeServer) {
     const context = await browser.createBrowserContext();
@@ -117,10 +119,14 @@ for (let i = 0; i < 15; i++) {
   await page.setViewport({ width: 1280, height: 800 });
   await page.evaluateOnNewDocument(watch);
   await page.evaluateOnNewDocument(() => addEventListener('DOMContentLoaded', () => {
-    document.getElementById('design')?.addEventListener('drawn', () => { window.sectionFrame = window.frameCount; });
+    document.getElementById('design')?.addEventListener('drawn', e => {
+      window.sectionFrame = window.frameCount;
+      window.sectionMs = e.detail?.ms;
+    });
     new MutationObserver(() => {
-      if (window.menuFrame === undefined && document.getElementById('screen').innerText.trimEnd().endsWith('選択してください。'))
+      if (window.menuFrame === undefined && document.getElementById('screen').innerText.trimEnd().endsWith('選択してください。')) {
         window.menuFrame = window.frameCount;
+      }
     }).observe(document.getElementById('screen'), { subtree: true, childList: true, characterData: true });
     window.frameCount = 0;
     const tick = () => { window.frameCount++; requestAnimationFrame(tick); };
@@ -138,6 +144,7 @@ for (let i = 0; i < 15; i++) {
   }
   await page.waitForFunction(() => window.sectionFrame !== undefined);
   section.push(await page.evaluate(() => window.sectionFrame - window.menuFrame));
+  sectionMs.push(await page.evaluate(() => window.sectionMs));
   const [drawn, keys, f] = await page.evaluate(() => [window.drawn, window.keys, window.frames]);
   frames.push(...f.filter(x => x.length === 2).map(([k, d]) => d - k));
   // Each entry's Enter is its last key.
@@ -153,7 +160,9 @@ console.log(`page request to first prompt drawn: median ${median(first).toFixed(
 if (beforeServer)
   console.log(`  the site before, taking turns: median ${median(firstBefore).toFixed(0)} ms, ` +
     `max ${Math.max(...firstBefore).toFixed(0)} ms`);
-console.log(`design section drawn: median ${median(section)} frames after the menu's frame (${section.join(' ')})`);
+console.log(`design section drawn: median ${median(section)} frames after the menu's frame (${section.join(' ')}); ` +
+  `its drawing (figures and tables) median ${median(sectionMs).toFixed(1)} ms, max ${Math.max(...sectionMs).toFixed(1)} ms, ` +
+  'beside a frame\'s 16 ms');
 
 // 10,000 rows pasted into the design section's table.
 {

@@ -17,7 +17,9 @@ import { launch } from './browsers.mjs';
 
 // The site's own modules, with the texts made when it was built.
 const { CycleReader } = await import(pathToFileURL(process.env.SITE + '/cycle.js'));
-const { Solver, design, circuits, neighbours, ENTRIES: QUANTITIES } = await import(pathToFileURL(process.env.SITE + '/design.js'));
+const { Solver, ENTRIES: QUANTITIES } = await import(pathToFileURL(process.env.SITE + '/design-solver.js'));
+const { design, circuits, fields } = await import(pathToFileURL(process.env.SITE + '/design-model.js'));
+const { SERIES, neighbours } = await import(pathToFileURL(process.env.SITE + '/design-series.js'));
 
 const artifacts = process.env.ARTIFACTS;
 mkdirSync(artifacts, { recursive: true });
@@ -59,12 +61,48 @@ const batch = rows => rows.map(r => r.join('\n')).join('\n1\n') + '\n999\n';
 // The cycle's entries, as typed or printed, with some of them changed.
 const changed = (cycle, changes) => QUANTITIES.map(q => q in changes ? changes[q] : cycle.values[q].text);
 
+// The fields as the page starts with them; with a target current.
+const OPTS = fields({}).values;
+
+// A decimal rounded to two decimals, ties to even, as the console rounds
+// the value it stands for: the fine currents' promise.
+function two(t) {
+  const m = /^(-?)([0-9]+)\.([0-9]+)$/.exec(t);
+  if (!m)
+    return t;
+  const [, sign, int, frac] = m;
+  if (frac.length <= 2)
+    return t;
+  let n = BigInt(int + frac.slice(0, 2));
+  const rest = frac.slice(2), half = '5' + '0'.repeat(rest.length - 1);
+  if (rest > half || (rest === half && n % 2n === 1n))
+    n++;
+  const d = String(n).padStart(3, '0');
+  const out = d.slice(0, -2) + '.' + d.slice(-2);
+  return n === 0n ? out : sign + out;
+}
+
+// A fine current: the console's digits once rounded, and three figures at
+// least where it has any.
+function fineIs(fine, printed, what) {
+  assert.equal(two(fine), printed, `${what}: ${fine} rounds to ${printed}`);
+  const digits = fine.replace(/^-?[0.]*/, '').replace('.', '');
+  if (/^[-+]?[0-9]/.test(fine) && Number(fine) !== 0 && Math.abs(Number(fine)) >= 1e-9)
+    assert.ok(digits.length >= 3, `${what}: ${fine} has three figures`);
+}
+
+test('fine currents: rounding them gives the console\'s digits', () => {
+  for (const [t, want] of [['0.0812', '0.08'], ['0.125', '0.12'], ['0.375', '0.38'], ['2.625', '2.62'],
+    ['0.0850001', '0.09'], ['-0.0049', '0.00'], ['-0.0062', '-0.01'], ['12.13', '12.13'], ['0.995', '1.00']])
+    assert.equal(two(t), want, t);
+});
+
 const designs = (() => {
   let made = null;
   return () => {
     if (made === null) {
       const { text } = circuitBatch(200, 25);
-      made = native(text).cycles.map(c => ({ cycle: c, d: design(solver, c, null) }));
+      made = native(text).cycles.map(c => ({ cycle: c, d: design(solver, c, OPTS) }));
     }
     return made;
   };
@@ -95,30 +133,138 @@ test('the spread: rows in geometric steps, each what the native program prints f
       want.push(r);
     }
   }
-  assert.ok(spreads > 100, `${spreads} spreads among 200 circuits`);
+  // (A circuit with two 999s has none: its note stands alone.)
+  assert.ok(spreads > 50, `${spreads} spreads among 200 circuits`);
   const got = native(batch(rows)).cycles;
   assert.equal(got.length, rows.length);
-  got.forEach((c, i) => assert.deepEqual([rows[i][4], c.values.Vc.text, c.values.Ic.text, c.values.Ib.text], want[i],
-    `entries ${rows[i].join(' ')}`));
+  got.forEach((c, i) => {
+    const what = `entries ${rows[i].join(' ')}`;
+    assert.deepEqual([rows[i][4], c.values.Vc.text], want[i].slice(0, 2), what);
+    fineIs(want[i][2], c.values.Ic.text, what);
+    fineIs(want[i][3], c.values.Ib.text, what);
+  });
 });
 
-test('the standard values: neighbours in E12, E24, E96, each cell what the native program prints', () => {
+test('the worst case: every cell the native program\'s for the row\'s entries, the corners the model\'s', () => {
   const rows = [], want = [];
   let tables = 0;
-  const series = {
-    E12: '10 12 15 18 22 27 33 39 47 56 68 82', E24: '10 11 12 13 15 16 18 20 22 24 27 30 33 36 39 43 47 51 56 62 68 75 82 91',
-  };
+  const T0 = 298.15;
   for (const { cycle, d } of designs()) {
+    if (d.worst === null || d.worst.why)
+      continue;
+    tables++;
+    const w = d.worst, e = d.entries;
+    assert.deepEqual(w.rows[0].which, ['nominal']);
+    assert.deepEqual(w.rows[0].cells.slice(0, 5), ['25', e[4], e[5], e[2], e[3]], 'the nominal row: the design point');
+    assert.deepEqual(w.rows.flatMap(r => r.which).sort(), ['ic-max', 'ic-min', 'nominal', 'vc-max', 'vc-min']);
+    // Each corner: a temperature end, hFE min or max taken there by the law,
+    // Vbe by its drift, each resistor at a tolerance end; in five figures.
+    const near = (got, x, what) => assert.ok(Math.abs(Number(got) - x) <= 5e-5 * Math.abs(x) + 1e-12, `${what}: ${got} for ${x}`);
+    for (const r of w.rows.slice(1)) {
+      const [T, h, vbe, rb, rc] = r.cells.map(Number);
+      assert.ok(T === -20 || T === 70, `T ${T}`);
+      const law = ((T + 273.15) / T0) ** 1.5;
+      assert.ok([d.spread.min, d.spread.max].some(m => Math.abs(h - Number(m) * law) <= 5e-5 * h), `hFE ${h} at ${T}`);
+      near(vbe, Number(e[5]) - 0.002 * (T - 25), 'Vbe');
+      assert.ok([0.95, 1.05].some(k => Math.abs(rb - Number(e[2]) * k) <= 5e-5 * rb), `Rb ${rb}`);
+      assert.ok([0.95, 1.05].some(k => Math.abs(rc - Number(e[3]) * k) <= 5e-5 * rc), `Rc ${rc}`);
+    }
+    // The rows that name an end hold it, among the band's too (it runs over
+    // the same corners at hFE min and max).
+    const vcs = w.rows.map(r => Number(r.cells[5]));
+    const of = k => w.rows.find(r => r.which.includes(k)).cells;
+    if (vcs.every(Number.isFinite) && w.band.every(b => b.slice(1).every(t => /^-?[0-9.]+$/.test(t)))) {
+      assert.deepEqual(w.range.vc, [of('vc-min')[5], of('vc-max')[5]]);
+      assert.deepEqual(w.range.ic, [of('ic-min')[6], of('ic-max')[6]]);
+      assert.equal(Math.min(...vcs), Number(w.range.vc[0]));
+      assert.equal(Math.max(...vcs), Number(w.range.vc[1]));
+      assert.equal(Math.min(...w.band.map(b => Number(b[1]))), Number(w.range.vc[0]), 'the band reaches the lowest Vc');
+      assert.equal(Math.max(...w.band.map(b => Number(b[2]))), Number(w.range.vc[1]), 'and the highest');
+      assert.ok(Math.abs(Number(w.range.low) - (Number(of('vc-min')[5]) - Number(of('vc-min')[2]))) <= 0.0101, 'Vc - Vbe');
+      assert.ok(Math.abs(Number(w.range.high) - (Number(e[0]) - Number(of('vc-max')[5]))) <= 0.0101, 'Vcc - Vc');
+      assert.equal(w.notes.length > 0, Number(w.range.low) < 0.3 || Number(w.range.high) < 0.3, 'no room to swing');
+    }
+    for (const r of w.rows) {
+      const [, h, vbe, rb, rc] = r.cells;
+      rows.push([e[0], '999', rb, rc, h, vbe]);
+      want.push(r.cells.slice(5));
+    }
+  }
+  assert.ok(tables > 50, `${tables} worst cases among 200 circuits`);
+  const got = native(batch(rows)).cycles;
+  assert.equal(got.length, rows.length);
+  got.forEach((c, i) => {
+    const what = `entries ${rows[i].join(' ')}`;
+    assert.equal(want[i][0], c.values.Vc.text, what);
+    fineIs(want[i][1], c.values.Ic.text, what);
+    fineIs(want[i][2], c.values.Ib.text, what);
+  });
+});
+
+test('the README\'s 12 V stage: hFE 100 to 300 over -20 to +70 °C, ±5 %', () => {
+  const [cycle] = native('12\n6\n999\n3\n150\n0.65\n999\n').cycles;
+  const d = design(solver, cycle, { ...OPTS, min: '100', max: '300' });
+  const spread = d.spread.rows.map(r => Number(r[1]));
+  const w = d.worst.range;
+  // The worst case is wider than the 25 °C spread at both ends.
+  assert.ok(Number(w.vc[0]) < Math.min(...spread) && Number(w.vc[1]) > Math.max(...spread), JSON.stringify(w));
+  const narrow = design(solver, cycle, { ...OPTS, min: '100', max: '300', tmin: '24', tmax: '26', tol: '0.01' }).worst.range;
+  assert.ok(Math.abs(Number(narrow.vc[0]) - Math.min(...spread)) < 0.05, 'without temperature or tolerance, the spread');
+});
+
+test('a target current: Rc = (Vcc - Vc) / Ic, then Rb by the program, each with its standard values', () => {
+  const [cycle] = native('12\n6\n999\n4.7\n100\n0.6\n999\n').cycles;
+  const g = design(solver, cycle, { ...OPTS, ic: '2' }).target;
+  assert.deepEqual([g.Rc, g.Rb, g.cells.join(' ')], ['3.00', '270.00', '12 6 999 3 100 0.6']);
+  assert.deepEqual(g.standards.map(s => s.q + ' ' + s.series), ['Rb E12 / E24', 'Rb E96', 'Rc E12', 'Rc E24', 'Rc E96']);
+  const rows = [], want = [];
+  for (const { cycle: c, d } of designs().slice(0, 120)) {
+    if (d.spread === null)
+      continue;
+    const ic = (Number(c.values.Ic.text) * 1.5 || 1).toPrecision(3);
+    const t = design(solver, c, { ...OPTS, ic }).target;
+    if (t.why)
+      continue;
+    const [vcc, vc] = [c.values.Vcc.text, c.values.Vc.text].map(Number);
+    const rc = (vcc - vc) / Number(ic);
+    assert.ok(Math.abs(Number(t.cells[3]) - rc) <= 5e-5 * Math.abs(rc), `Rc ${t.cells[3]} for ${rc}`);
+    rows.push(t.cells);
+    want.push([t.Rb, t.Vc, t.Ic, t.Ib]);
+  }
+  assert.ok(rows.length > 25, `${rows.length} targets`);
+  const got = native(batch(rows)).cycles;
+  got.forEach((c, i) => {
+    const what = `entries ${rows[i].join(' ')}`;
+    assert.deepEqual([c.values.Rb.text, c.values.Vc.text], want[i].slice(0, 2), what);
+    fineIs(want[i][2], c.values.Ic.text, what);
+    fineIs(want[i][3], c.values.Ib.text, what);
+  });
+});
+
+test('the standard values: both resistors, solved or typed; each cell the native program\'s, the nearest said', () => {
+  const rows = [], want = [];
+  let tables = 0;
+  for (const { cycle, d } of designs()) {
+    if (d.spread === null)
+      continue;
+    for (const q of ['Rb', 'Rc']) {
+      const v = Number(cycle.values[q].text);
+      assert.equal(d.standards.some(s => s.q === q), v > 0 && v < Infinity, `${q} ${v}: its tables`);
+    }
     for (const s of d.standards) {
       tables++;
       const v = Number(cycle.values[s.q].text);
       const values = s.rows.map(r => r[0]);
       assert.ok(values.length <= 2 && Number(values[0]) <= v && Number(values.at(-1)) >= v, `${values} around ${v}`);
-      for (const name of s.series.split(' / ').filter(n => n in series))
+      for (const name of s.series.split(' / '))
         for (const x of values)
-          assert.ok(series[name].split(' ').includes(String(Math.round(Number(x) / 10 ** Math.floor(Math.log10(Number(x)) - 1)))),
-            `${x} in ${name}`);
+          assert.ok(SERIES[name].includes(Math.round(Number(x) / 10 ** (Math.floor(Math.log10(Number(x))) -
+            String(SERIES[name][0]).length + 1))), `${x} in ${name}`);
       assert.deepEqual(s.hfes, [d.spread.min, cycle.values.Hfe.text, d.spread.max]);
+      // The nearest: no other row's Vc at the design hFE closer to the design's.
+      const off = s.rows.map(r => Math.abs(Number(r[2].split(' ')[0]) - Number(cycle.values.Vc.text)));
+      if (off.every(Number.isFinite))
+        assert.equal(off[s.nearest], Math.min(...off), `nearest of ${s.rows.map(r => r[2])}`);
       for (const r of s.rows) {
         s.hfes.forEach((h, k) => {
           rows.push(changed(cycle, { [s.q]: r[0], Vc: '999', Hfe: h }));
@@ -127,14 +273,29 @@ test('the standard values: neighbours in E12, E24, E96, each cell what the nativ
       }
     }
   }
-  assert.ok(tables > 30, `${tables} tables`);
+  assert.ok(tables > 100, `${tables} tables`);
   const got = native(batch(rows)).cycles;
   assert.equal(got.length, rows.length);
-  got.forEach((c, i) => assert.equal(`${c.values.Vc.text} V / ${c.values.Ic.text} mA`, want[i],
-    `entries ${rows[i].join(' ')}`));
+  got.forEach((c, i) => {
+    const [vc, , , ic] = want[i].split(' ');
+    assert.equal(vc, c.values.Vc.text, `entries ${rows[i].join(' ')}`);
+    fineIs(ic, c.values.Ic.text, `entries ${rows[i].join(' ')}`);
+  });
 });
 
-test('the series: below and above, the value itself once when it is one', () => {
+test('the series: IEC 60063\'s E12 and E24, E96 as 10^(i/96), each value its own one neighbour', () => {
+  assert.deepEqual(SERIES.E12, [10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82]);
+  assert.deepEqual(SERIES.E24, [10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30, 33, 36, 39, 43, 47, 51, 56, 62, 68, 75,
+    82, 91]);
+  assert.deepEqual(SERIES.E96, Array.from({ length: 96 }, (_, i) => Math.round(100 * 10 ** (i / 96))));
+  for (const [name, list] of Object.entries(SERIES))
+    for (const m of list)
+      for (const k of [-2, 0, 2]) {
+        const v = Number(`${m}e${k - String(list[0]).length + 1}`);
+        const group = neighbours(v).find(g => g[0].split(' / ').includes(name));
+        assert.equal(group[1].length, 1, `${v} in ${name}: ${group[1]}`);
+        assert.equal(Number(group[1][0]), Number(v.toPrecision(3)));
+      }
   assert.deepEqual(neighbours(725.01), [['E12', ['680', '820']], ['E24', ['680', '750']], ['E96', ['715', '732']]]);
   assert.deepEqual(neighbours(4.7), [['E12 / E24', ['4.7']], ['E96', ['4.64', '4.75']]]);
   assert.deepEqual(neighbours(0.01), [['E12 / E24 / E96', ['0.01']]]);
@@ -144,6 +305,7 @@ test('the series: below and above, the value itself once when it is one', () => 
 
 // A pasted table: random circuits, some rows broken on purpose (the cell
 // broken first, or -1 for a count), written with tabs, commas or blanks.
+const BROKEN = ['x', '+NAN', '-NAN', '-1', '-INF', '4.7k', ''];
 function pasted(count, seed) {
   const { cycles } = circuitBatch(count, seed);
   let s = seed;
@@ -160,7 +322,8 @@ function pasted(count, seed) {
       broken = -1;
     } else if (r < 0.3) {
       const i = Math.floor(rnd() * 6);
-      cells[i] = ['x', '+NAN', '-NAN', '-1', '4.7k', '１２', '', ...(i >= 4 ? ['0', '-0', '1e-50'] : [])][Math.floor(rnd() * (i >= 4 ? 10 : 7))];
+      const bad = [...BROKEN, ...(i >= 4 ? ['0', '-0', '1e-50'] : [])];
+      cells[i] = bad[Math.floor(rnd() * bad.length)];
       broken = i;
     }
     const sep = ['\t', ',', ' ', ', '][Math.floor(rnd() * 4)];
@@ -168,7 +331,11 @@ function pasted(count, seed) {
   });
 }
 
-test('the table of circuits: each row solved as the native program solves it, a row it refuses marked', () => {
+// Why a cell is refused, by what it is.
+const WHY = { x: /数として読めません/, '4.7k': /数として読めません/, '': /数として読めません/, '+NAN': /数ではありません/,
+  '-NAN': /数ではありません/, '-1': /負の値/, '-INF': /負の値/, 0: /は 0 です/, '-0': /は 0 です/, '1e-50': /は 0 です/ };
+
+test('the table of circuits: each row solved as the native program solves it, a row it refuses marked, and why', () => {
   const rows = pasted(200, 7);
   const solved = [...circuits(solver, rows.map(r => r.line).join('\r\n'))];
   assert.equal(solved.length, rows.length);
@@ -177,11 +344,11 @@ test('the table of circuits: each row solved as the native program solves it, a 
     assert.deepEqual(cells, rows[i].cells);
     if (rows[i].broken === null) {
       assert.ok(r.values, `row ${i} solved: ${rows[i].line}`);
-      good.push([rows[i].cells, r.values]);
+      good.push([rows[i].cells, r]);
       return;
     }
     assert.equal(r.refused, rows[i].broken, `row ${i}: ${rows[i].line}: ${r.why}`);
-    assert.match(r.why, rows[i].broken < 0 ? /セルが [57] 個/ : /(数として読めません|数ではありません|負の値|は 0 です)/);
+    assert.match(r.why, rows[i].broken < 0 ? /セルが [57] 個/ : WHY[rows[i].cells[rows[i].broken]], rows[i].line);
     // (A cell such as 4.7k the console takes in two: 4.7, then k refused.)
     if (rows[i].broken >= 0 && rows[i].cells[rows[i].broken] !== '4.7k')
       assert.equal(native(rows[i].cells.join('\n') + '\n').cycles.length, 0, `the native program refuses ${rows[i].line}`);
@@ -189,62 +356,155 @@ test('the table of circuits: each row solved as the native program solves it, a 
   assert.ok(good.length > 120 && good.length < 200, `${good.length} rows solved`);
   const want = native(batch(good.map(g => g[0]))).cycles;
   assert.equal(want.length, good.length);
-  want.forEach((c, i) => assert.deepEqual(good[i][1], c.values, `row ${good[i][0].join(' ')}`));
+  want.forEach((c, i) => {
+    assert.deepEqual(good[i][1].values, c.values, `row ${good[i][0].join(' ')}`);
+    fineIs(good[i][1].fine.Ic, c.values.Ic.text, `row ${good[i][0].join(' ')}`);
+    fineIs(good[i][1].fine.Ib, c.values.Ib.text, `row ${good[i][0].join(' ')}`);
+  });
+  assert.ok(good.some(g => g[1].notes.length > 0) && good.some(g => g[1].notes.length === 0), 'rows with notes and without');
 });
 
-// [entries, the notes' kinds]
+test('the table of circuits reads what people paste: a header row skipped, full-width digits and blanks', () => {
+  for (const head of ['Vcc\tVc\tRb\tRc\thFE\tVbe', '電源電圧,コレクタ電圧,ベース抵抗,コレクタ抵抗,電流増幅率,ベース・エミッタ電圧',
+    'Vcc (V)\tVc (V)\tRb (KΩ)\tRc (KΩ)\thFE\tVbe (V)\tIc (mA)\tIb (µA)\t注', 'supply, collector voltage, base resistor, ' +
+    'collector resistor, current gain, base-emitter voltage']) {
+    const rows = [...circuits(solver, `${head}\n12\t999\t470\t4.7\t100\t0.6\n`)];
+    assert.deepEqual(rows.map(r => r[1].header ?? r[1].values.Vc.text), [true, '6.30'], head);
+  }
+  const [[, r]] = [...circuits(solver, '１２　９９９　４７０　４．７　１００　０．６')];
+  assert.equal(r.values.Vc.text, '6.30');
+  // Only a first row of names: a row of words later is refused.
+  const later = [...circuits(solver, '12 999 470 4.7 100 0.6\nVcc Vc Rb Rc hFE Vbe')];
+  assert.equal(later[1][1].refused, 0);
+});
+
+// [entries, the notes' kinds]: every kind on both sides of its threshold,
+// the issue's stages, and sound ones with none.
 const notes = [
+  // Sound stages: no note.
+  ['5 2.5 999 2.4 290 0.65', []],
+  ['9 4.5 999 4.7 280 0.65', []],
+  ['12 6 999 3 150 0.65', []],
+  ['24 12 999 12 290 0.62', []],
+  ['3.3 1.65 999 16 250 0.6', []],
   ['12 999 470 4.7 100 0.6', []],
+  ['12 6 999 4.7 100 0.6', []],
+  ['9 999 1000 4.7 200 0.65', []],
+  ['15 999 680 6.8 150 0.7', []],
+  ['5 999 220 2.2 100 0.6', []],
   ['9 4.5 999 2.2 150 0.65', []],
   ['12 6 470 4.7 100 0.6', []],
   ['12 6 999 4.7 173 0.65', []],
   ['999 4.5 220 2.2 150 0.65', []],
   ['5 999 1000 1 100 0.7', []],
+  // Unsound, each with its note.
+  ['12 999 470000 4.7 100 0.6', ['rb-ohms', 'swing']],
+  ['12 6 999 470 100 0.6', ['range']],
+  ['12 6 999 0.01 100 0.6', ['current']],
+  ['12000 999 470 4.7 100 0.6', ['current', 'supply']],
+  ['12 11.9 470 4.7 999 0.6', ['gain', 'swing']],
+  ['12 999 0.47 4.7 100 0.6', ['swing']],
   ['999 999 470 4.7 100 0.6', ['markers']],
+  ['10 5 200 1 999 999', ['markers']],
+  ['12 6 999 10 999 0.6', ['markers']],
   ['12 13 999 4.7 100 0.6', ['vc', 'Rb']],
+  ['12 999 470 4700 100 0.6', ['ohms', 'swing']],
+  ['12 999 470 4.7 100 650', ['vc', 'vbe']],
   ['12 0.5 470 4.7 100 0.6', ['vc']],
   ['0 999 470 4.7 100 0.6', ['vc', 'Vcc']],
-  ['12 999 0 4.7 100 0.6', ['Rb', 'nan']],
-  ['12 999 470 0 100 0.6', ['Rc', 'nan']],
-  ['10 5 200 1 999 999', ['markers', 'vc', 'Hfe', 'vbe']],
-  ['12 999 470 4700 100 0.6', ['ohms']],
-  ['12 999 470 1000 100 0.6', ['ohms']],
-  ['12 999 470 4.7 100 650', ['vc', 'vbe']],
-  ['12 999 470 4.7 100 0.3', ['vbe']],
-  ['12 999 470 4.7 100 0.95', ['vbe']],
-  ['12 12 999 4.7 100 0.6', ['inf']],
-  ['12 12 470 999 100 0.6', ['Rc', 'nan']],
-  ['+INF 1 470 4.7 100 0.6', ['inf']],
+  ['12 999 0 4.7 100 0.6', ['Rb', 'swing', 'nan']],
+  ['12 999 470 0 100 0.6', ['Rc', 'swing', 'nan']],
+  ['12 12 999 4.7 100 0.6', ['swing', 'inf']],
+  ['12 12 470 999 100 0.6', ['Rc', 'swing', 'nan']],
+  ['+INF 1 470 4.7 100 0.6', ['current', 'supply', 'inf']],
+  // Each threshold, just inside and just outside.
+  ['12 999 1000 999.99 1 0.6', []],
+  ['12 999 1000 1000 1 0.6', ['ohms']],
+  ['12 999 99999 4.7 100 0.6', ['range', 'swing']],
+  ['12 999 100000 4.7 100 0.6', ['rb-ohms', 'swing']],
+  ['12 999 470 4.7 100 0.4', []],
+  ['12 999 470 4.7 100 0.39', ['vbe']],
+  ['12 999 470 4.7 100 0.9', []],
+  ['12 999 470 4.7 100 0.91', ['vbe']],
+  ['12 999 10000 100 100 0.6', []],
+  ['12 999 10000.01 100 100 0.6', ['range']],
+  ['12 6 999 111.11 100 0.6', []],
+  ['12 6 999 111.12 100 0.6', ['range']],
+  ['2 1.2 999 0.01 100 0.6', []],
+  ['2 1.2 999 0.0099 100 0.6', ['range']],
+  ['12 6 999 0.0601 100 0.6', []],
+  ['12 6 999 0.0599 100 0.6', ['current']],
+  ['500 250 999 100 100 0.6', []],
+  ['500.01 250 999 100 100 0.6', ['supply']],
+  ['12 6 42.4 4.7 999 0.6', []],
+  ['12 6 42.2 4.7 999 0.6', ['gain']],
+  ['12 0.91 999 4.7 100 0.6', []],
+  ['12 0.89 999 4.7 100 0.6', ['swing']],
+  ['12 11.69 999 0.47 100 0.6', []],
+  ['12 11.71 999 0.47 100 0.6', ['swing']],
 ];
 
-test('the notes: each case, and none for a sound stage', () => {
+test('the notes: each case on both sides of its threshold, and none for a sound stage', () => {
   for (const [entries, kinds] of notes) {
     const [cycle] = native(entries.replace(/ /g, '\n') + '\n999\n').cycles;
-    const d = design(solver, cycle, null);
+    const d = design(solver, cycle, OPTS);
     assert.deepEqual(d.notes.map(n => n[0]), kinds, entries);
-    for (const [, ja, en] of d.notes)
-      assert.ok(/[ぁ-んァ-ン一-龯]/.test(ja) && /^[\x20-\x7e–−∞Ωµμ]+$/.test(en.replace(/kΩ/g, '')), `${ja} / ${en}`);
+    for (const [, brief, ja, en] of d.notes)
+      assert.ok(brief !== '' && /[ぁ-んァ-ン一-龯]/.test(ja) && /^[\x20-\x7e–−∞Ωµμ]+$/.test(en.replace(/kΩ/g, '')), `${ja} / ${en}`);
+    // The same notes in the table of circuits.
+    const [[, r]] = [...circuits(solver, entries)];
+    assert.deepEqual(r.notes, d.notes, entries);
+  }
+  // Two 999s: the note alone, nothing drawn from a marker.
+  const [cycle] = native('12\n6\n999\n999\n100\n0.6\n999\n').cycles;
+  const d = design(solver, cycle, OPTS);
+  assert.deepEqual([d.alone, d.spread, d.worst, d.standards, d.target], [true, null, null, [], null]);
+});
+
+test('the fields: a letter, zero, a range upside down, a tolerance of 50 % refused with the reason', () => {
+  assert.deepEqual(fields({}).values, { min: '', max: '', tmin: '-20', tmax: '70', tol: '5', drift: '-2', xtb: '1.5', ic: '' });
+  assert.deepEqual(fields({ tmin: '－２０', ic: '２' }).values.tmin, '-20', 'full-width, as the window reads it');
+  for (const [f, why, field] of [
+    [{ tol: '50' }, /許容差.*範囲の外/, 'tol'], [{ tol: '0' }, /許容差.*範囲の外/, 'tol'],
+    [{ tol: 'x' }, /許容差.*数として読めません/, 'tol'], [{ tmin: '80' }, /温度の下限 80 °C が上限 70 °C/, 'tmin'],
+    [{ ic: '0' }, /目標の Ic/, 'ic'], [{ ic: '2mA' }, /読めません/, 'ic'], [{ min: '300', max: '100' }, /最小 300 が最大 100/, 'min'],
+    [{ min: '100' }, /両方/, 'max'], [{ xtb: '' }, /XTB が空/, 'xtb'], [{ drift: '-2000' }, /温度係数/, 'drift'],
+    [{ tmax: '+INF' }, /読めません/, 'tmax']]) {
+    const r = fields(f);
+    assert.equal(r.values, undefined, JSON.stringify(f));
+    assert.match(r.why, why, JSON.stringify(f));
+    assert.equal(r.field, field, JSON.stringify(f));
   }
 });
 
 test('an entry too long to hand over again: told, not solved', () => {
   const [cycle] = native(`12\n999\n470.${'0'.repeat(70000)}\n4.7\n100\n0.6\n999\n`).cycles;
-  const d = design(solver, cycle, null);
+  const d = design(solver, cycle, OPTS);
   assert.equal(d.spread, null);
   assert.match(d.why, /長すぎます/);
   const [[, r]] = [...circuits(solver, `12 999 470.${'0'.repeat(70000)} 4.7 100 0.6`)];
   assert.equal(r.refused, -1);
 });
 
-test('S at the design point, in the program\'s two decimals', () => {
+test('the sensitivities at the design point, in the program\'s digits', () => {
   for (const { cycle, d } of designs().slice(0, 60)) {
     const [Rb, Rc, h] = ['Rb', 'Rc', 'Hfe'].map(q => Number(cycle.values[q].text));
-    const S = Rb / (Rb + h * Rc);
-    if (Number.isFinite(S) && Rb > 0.1 && Rc > 0.01 && h > 0.1 && Rb < 1e6 && Rc < 1e6 && h < 1e6)
-      assert.ok(Math.abs(Number(d.S) - S) < 0.006 && Math.abs(Number(d.S10) - 10 * S) < 0.06, `${d.S} for ${S}`);
+    const S = Rb / (Rb + h * Rc), G = h / (Rb + h * Rc);
+    if (Number.isFinite(S) && Rb > 0.1 && Rc > 0.01 && h > 0.1 && Rb < 1e6 && Rc < 1e6 && h < 1e6 && !d.alone) {
+      assert.ok(Math.abs(Number(d.sens.S) - S) < 0.006 && Math.abs(Number(d.sens.S10) - 10 * S) < 0.06, `${d.sens.S} for ${S}`);
+      assert.ok(Math.abs(Number(d.sens.G) / G - 1) < 0.01, `${d.sens.G} for ${G}`);
+    }
   }
   const [cycle] = native('12\n999\n470\n4.7\n100\n0.6\n999\n').cycles;
-  assert.deepEqual([design(solver, cycle, null).S, design(solver, cycle, null).S10], ['0.50', '5.00']);
+  assert.deepEqual(design(solver, cycle, OPTS).sens, { S: '0.50', S10: '5.00', G: '0.106', G10: '1.06' });
+});
+
+test('the 0.1 mA stage: Ic in three figures, each step of hFE its own', () => {
+  const [cycle] = native('3.3\n1.65\n999\n16\n250\n0.6\n999\n').cycles;
+  const d = design(solver, cycle, OPTS);
+  const ic = d.spread.rows.map(r => r[2]);
+  assert.equal(new Set(ic).size, ic.length, ic.join());
+  assert.ok(ic.every(t => /^0\.[0-9]{4}$/.test(t) || /^0\.[1-9][0-9]{2}$/.test(t)), ic.join());
 });
 
 // ---- In the browsers ----
@@ -302,12 +562,19 @@ for (const name of ['chromium', 'firefox']) {
     assert.deepEqual(order, ['prompt', 'design'], 'the menu drawn before the section');
     const shown = await tables(page);
     const [c] = native('12\n6\n999\n4.7\n173\n0.65\n999\n').cycles;
-    const d = design(solver, c, null);
-    assert.match(shown[0].caption, /hFE/);
-    assert.deepEqual(shown[0].rows, [['hFE', 'Vc (V)', 'Ic (mA)', 'Ib (µA)'], ...d.spread.rows]);
-    assert.deepEqual(shown.slice(1).map(t => t.caption.match(/E[0-9 /E]+/)[0].trim()), ['E12', 'E24', 'E96']);
-    assert.deepEqual(shown[1].rows[0], ['Rb (KΩ)', 'hFE 99.88', 'hFE 173', 'hFE 299.64']);
-    assert.deepEqual(shown[1].rows.slice(1), d.standards[0].rows);
+    const d = design(solver, c, OPTS);
+    const [worst, spread, ...standards] = shown;
+    assert.match(worst.caption, /^最悪：T -20〜70 °C、hFE 99.88〜299.64（25 °C）、抵抗 ±5 %/);
+    assert.deepEqual(worst.rows.slice(1).map(r => r.slice(1)), d.worst.rows.map(r => r.cells));
+    assert.deepEqual(worst.rows.map(r => r[0]), ['', '設計点（25 °C）', 'Vc 最低', 'Vc 最高', 'Ic 最小', 'Ic 最大']);
+    assert.match(spread.caption, /hFE/);
+    assert.deepEqual(spread.rows, [['hFE', 'Vc (V)', 'Ic (mA)', 'Ib (µA)'], ...d.spread.rows]);
+    assert.deepEqual(standards.map(t => t.caption.match(/(R[bc]) .*? (E[0-9 /E]+)/).slice(1).join(' ').trim()),
+      ['Rb E12', 'Rb E24', 'Rb E96', 'Rc E12 / E24', 'Rc E96']);
+    assert.deepEqual(standards[0].rows[0], ['Rb (KΩ)', 'hFE 99.88', 'hFE 173', 'hFE 299.64', '設計の Vc に']);
+    assert.deepEqual(standards[0].rows.slice(1), d.standards[0].rows.map((r, i) => [...r, i === d.standards[0].nearest ? '最も近い' : '']));
+    const range = await page.$eval('#design-worst .range', e => e.textContent);
+    assert.ok(range.startsWith(`Vc ${d.worst.range.vc[0]}〜${d.worst.range.vc[1]} V、Ic ${d.worst.range.ic[0]}〜`), range);
     const plot = await page.evaluate(() => {
       const svg = document.querySelector('#design svg');
       return { name: document.getElementById(svg.getAttribute('aria-labelledby')).textContent, role: svg.getAttribute('role'),
@@ -316,12 +583,34 @@ for (const name of ['chromium', 'firefox']) {
     assert.match(plot.name, /hFE/);
     assert.equal(plot.role, 'img');
     assert.ok(['hFE', 'Vc (V)', 'Ic (mA)'].every(t => plot.texts.includes(t)) && plot.marks === 2, plot.texts.join());
+    // The band: its ends are the axes' ends, the worst case's Vc.
+    assert.ok(plot.texts.includes(d.worst.range.vc[0]) && plot.texts.includes(d.worst.range.vc[1]), plot.texts.join());
+    assert.equal(await page.$$eval('#design svg polygon.band', p => p.length), 2);
     const notes = () => page.evaluate(() => {
       const n = document.querySelector('[aria-label="注意"]');
       return [n.id, n.children.length, n.textContent, n.getBoundingClientRect().height];
     });
     assert.deepEqual(await notes(), ['design-notes', 0, '', 0]);
     assert.match(await page.$eval('#design-S', e => e.textContent), /= 0\.47：.*約 4\.71 %/);
+    assert.match(await page.$eval('#design-G', e => e.textContent), new RegExp(`= ${d.sens.G} mA/V：.*約 ${d.sens.G10} µA`));
+    await (await page.$('#design-worst')).screenshot({ path: `${artifacts}/design-${name}-worst.png` });
+
+    // A target current, and a field refused: its reason said, the tables kept.
+    await page.$eval('#design-ic', e => { e.value = '2'; e.dispatchEvent(new Event('change')); });
+    await page.waitForFunction(() => document.querySelector('#design-target .result'));
+    const g = design(solver, c, { ...OPTS, ic: '2' }).target;
+    assert.match(await page.$eval('#design-target .result', e => e.textContent), new RegExp(`Rc = \\(Vcc − Vc\\)/Ic = ${g.Rc} KΩ、Rb = ${g.Rb} KΩ`));
+    assert.equal(await page.$$eval('#design-target table', t => t.length), g.standards.length);
+    await (await page.$('#design-target')).screenshot({ path: `${artifacts}/design-${name}-target.png` });
+    const before = await tables(page);
+    await page.$eval('#design-tol', e => { e.value = '50'; e.dispatchEvent(new Event('change')); });
+    assert.match(await page.$eval('#design-why', e => e.textContent), /許容差 の「50」は範囲の外です/);
+    assert.equal(await page.$eval('#design-tol', e => e.getAttribute('aria-invalid')), 'true');
+    await page.evaluate(() => new Promise(requestAnimationFrame).then(() => new Promise(r => setTimeout(r, 50))));
+    assert.deepEqual(await tables(page), before, 'the tables kept');
+    await page.$eval('#design-tol', e => { e.value = '5'; e.dispatchEvent(new Event('change')); });
+    await page.$eval('#design-ic', e => { e.value = ''; e.dispatchEvent(new Event('change')); });
+    await page.waitForFunction(() => !document.querySelector('#design-target .result') && !document.getElementById('design-why')?.isConnected);
     await page.screenshot({ path: `${artifacts}/design-${name}-desktop.png`, fullPage: true });
     const svg = await page.$('#design svg');
     await svg.screenshot({ path: `${artifacts}/design-${name}-plot.png` });
@@ -338,14 +627,15 @@ for (const name of ['chromium', 'firefox']) {
     assert.ok(reached, 'the section reached by Shift+Tab');
     await page.click('#screen');
 
-    // A note: Rc typed in ohms.
+    // Notes: Rc typed in ohms, and so Vc at Vbe.
     await page.keyboard.type('1');
     await page.keyboard.press('Enter');
     await cycle(page, '12 999 470 4700 100 0.6');
     const [id, count, text] = await notes();
     assert.equal(id, 'design-notes');
-    assert.equal(count, 1);
-    assert.match(text, /1000 KΩ 以上.*ohms typed/);
+    assert.equal(count, 2);
+    assert.match(text, /1000 KΩ 以上.*ohms typed.*0\.3 V 未満/);
+    assert.deepEqual(await page.$$eval('#design-notes li', l => l.map(e => e.dataset.kind)), ['ohms', 'swing']);
     const note = await page.$('#design-notes');
     await note.screenshot({ path: `${artifacts}/design-${name}-note.png` });
 
@@ -354,10 +644,11 @@ for (const name of ['chromium', 'firefox']) {
     await page.waitForFunction(() => window.copied.length > 0);
     const tsv = (await page.evaluate(() => window.copied[0])).split('\n');
     assert.equal(tsv[0], 'hFE\tVc (V)\tIc (mA)\tIb (µA)');
-    assert.equal(tsv.length, (await tables(page))[0].rows.length + 1);
+    assert.equal(tsv.length, (await tables(page)).find(t => /動作点/.test(t.caption)).rows.length + 1);
 
     // A pasted table, typed into its own field (not into the window).
-    const rows = pasted(40, 3);
+    // Under a header row, with a row that has a note.
+    const rows = [{ line: 'Vcc\tVc\tRb\tRc\thFE\tVbe' }, ...pasted(40, 3), { line: '12 999 470 4700 100 0.6' }];
     const screen = await page.$eval('#screen', e => e.innerText);
     await page.click('#design-paste');
     await page.evaluate(text => {
@@ -370,16 +661,22 @@ for (const name of ['chromium', 'firefox']) {
     const solvedEvent = page.evaluate(() => new Promise(r => document.getElementById('design-circuits')
       .addEventListener('solved', e => r(e.detail.rows), { once: true })));
     await page.click('#design-solve');
-    assert.equal(await solvedEvent, 40);
+    assert.equal(await solvedEvent, 41);
     const table = (await tables(page)).find(t => /回路の表/.test(t.caption));
-    const expect = [...circuits(solver, rows.map(r => r.line).join('\n'))].map(([cells, r]) => r.values
-      ? [...QUANTITIES.map(q => r.values[q].text + (r.values[q].solved ? '*' : '')), r.values.Ic.text, r.values.Ib.text, '']
+    const noted = (r, sep) => r.notes.length ? r.notes.map(n => n[1]).join('・') + sep + r.notes.map(n => n[2]).join(' ') : '';
+    const each = sep => [...circuits(solver, rows.map(r => r.line).join('\n'))].filter(([, r]) => !r.header).map(([cells, r]) => r.values
+      ? [...QUANTITIES.map(q => r.values[q].text + (r.values[q].solved && sep === '' ? '*' : '')), r.fine.Ic, r.fine.Ib,
+        noted(r, sep)]
       : [...QUANTITIES.map((q, i) => cells[i] ?? ''), '', '', r.why]);
-    assert.deepEqual(table.rows.slice(1), expect);
+    assert.deepEqual(table.rows.slice(1), each(''));
+    assert.ok(each('').some(r => r[8] !== '' && r[6] !== ''), 'a row with a note');
     await page.click('#design-circuits .copy');
     await page.waitForFunction(() => window.copied.length > 1);
     const copied = (await page.evaluate(() => window.copied[1])).replace(/\n$/, '').split('\n').map(l => l.split('\t'));
-    assert.deepEqual(copied, table.rows.map(r => r.map(c => c.replace(/\*$/, ''))), 'the table as TSV, plain numbers');
+    assert.deepEqual(copied, [table.rows[0], ...each('：')], 'the table as TSV, plain numbers, each note whole');
+    // A note's whole text on focus.
+    await page.focus('#design-circuits td.noted');
+    assert.ok(await page.$eval('#design-circuits td.noted .whole', e => e.getBoundingClientRect().width > 0));
     await (await page.$('#design-circuits')).screenshot({ path: `${artifacts}/design-${name}-circuits.png` });
     assert.equal(await page.$eval('#screen', e => e.innerText), screen, 'nothing pasted into the window');
 
@@ -395,9 +692,9 @@ for (const name of ['chromium', 'firefox']) {
     await again.page.click('#design > summary');
     await again.page.click('#screen');  // back to the window
     await cycle(again.page, '12 6 999 4.7 173 0.65');
-    const spread = (await tables(again.page))[0].rows.map(r => r[0]);
-    assert.deepEqual([spread[1], spread.at(-1)], ['100', '300']);
-    assert.deepEqual(await again.page.$$eval('#design input', f => f.map(e => e.value)), ['100', '300']);
+    const hfes = (await tables(again.page)).find(t => /動作点/.test(t.caption)).rows.map(r => r[0]);
+    assert.deepEqual([hfes[1], hfes.at(-1)], ['100', '300']);
+    assert.deepEqual(await again.page.$$eval('#design input', f => f.slice(0, 2).map(e => e.value)), ['100', '300']);
     await context.close();
   });
 }

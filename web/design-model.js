@@ -1,0 +1,260 @@
+// What the design section shows for a cycle, and for a pasted table of
+// circuits.  Every number is the program's: each row is a cycle that its
+// own dialogue and solver ran (design-solver.js), or a figure design.cpp
+// worked out in its arithmetic.  Here the entries are only chosen (the hFE
+// points, the E-series values) and handed over as the digits shown.
+//
+// Promises:
+//  - design(solver, cycle, opts) answers what the section shows for a
+//    cycle reported (cycle.js): the notes ([kind, short, Japanese,
+//    English]), the sensitivities, the spread over hFE, the worst case over
+//    temperature and tolerance, the standard values, the target current's
+//    stage; opts is what fields() answered for the section's fields.
+//  - fields(texts) reads the fields (texts keyed as DEFAULTS) as the window
+//    reads a line, each in the program's number grammar, and answers
+//    { values } (texts), or { why, field } for the first refused.
+//  - circuits(solver, text) solves a pasted table row by row (a generator,
+//    so that the page can take it a slice at a time): [cells, result],
+//    result { header: true } for a first row that names the quantities.
+import { scan } from './cycle.js';
+import { narrow } from './term.js';
+import { QUANTITIES } from './texts.js';
+import { ENTRIES, NAMES, bytesOf, short } from './design-solver.js';
+import { neighbours } from './design-series.js';
+
+export { ENTRIES, NAMES };
+
+const POINTS = 7;  // geometric steps from min to max, ends included
+
+// The fields' defaults: the worst case over -20 to +70 °C, ±5 %, a typical
+// small-signal part (Vbe -2 mV/K, hFE as (T/T0)^1.5); no target current.
+export const DEFAULTS = { min: '', max: '', tmin: '-20', tmax: '70', tol: '5', drift: '-2', xtb: '1.5', ic: '' };
+export const TOLERANCES = ['1', '2', '5', '10'];
+
+// A number as a person types it: at most two decimals, no trailing zeros.
+export const typed = x => x.toFixed(2).replace(/\.?0+$/, '');
+
+// The hFE points: POINTS geometric steps from min to max, the design hFE
+// among them, in place of a step within 1 % of it; sorted, each value once.
+export function points(min, max, design) {
+  const all = [design], h = Number(design);
+  for (let i = 0; i < POINTS; i++) {
+    const p = i === 0 ? min : i === POINTS - 1 ? max : min * (max / min) ** (i / (POINTS - 1));
+    if (i === 0 || i === POINTS - 1 || Math.abs(p / h - 1) >= 0.01)
+      all.push(typed(p));
+  }
+  const seen = new Set();
+  return all.sort((a, b) => Number(a) - Number(b)).filter(p => !seen.has(Number(p)) && seen.add(Number(p)));
+}
+
+// The default spread: 3 to 1, centred on the design hFE.
+export const spread = h => [typed(h / Math.sqrt(3)), typed(h * Math.sqrt(3))];
+
+// A field's text as the window reads a line: full-width forms as ASCII,
+// blanks around it dropped.
+const read = t => [...t].map(narrow).join('').trim();
+const isNumber = t => t !== '' && scan(bytesOf(t), 0, true).entry === t && !/(INF|NAN)$/.test(t);
+
+// [field, its name, test of its value, why it fails]
+const RULES = [
+  ['min', 'hFE 最小', v => v > 0 && v < 1e21, '0 より大きな値'],
+  ['max', 'hFE 最大', v => v > 0 && v < 1e21, '0 より大きな値'],
+  ['tmin', '温度の下限', v => v >= -55 && v <= 150, '−55〜150 °C'],
+  ['tmax', '温度の上限', v => v >= -55 && v <= 150, '−55〜150 °C'],
+  ['tol', '許容差', v => v > 0 && v <= 20, '0 より大きく 20 % 以下'],
+  ['drift', 'Vbe の温度係数', v => v >= -10 && v <= 10, '−10〜10 mV/K'],
+  ['xtb', 'XTB', v => v >= 0 && v <= 5, '0〜5'],
+  ['ic', '目標の Ic', v => v > 0 && v < 1e21, '0 より大きな値'],
+];
+
+export function fields(texts) {
+  const values = {};
+  for (const [f, name, ok, want] of RULES) {
+    const t = read(texts[f] ?? DEFAULTS[f]);
+    values[f] = t;
+    if (t === '' && (f === 'ic' || f === 'min' || f === 'max'))
+      continue;
+    if (t === '')
+      return { field: f, why: `${name} が空です（${want}を入れてください）。` };
+    if (!isNumber(t))
+      return { field: f, why: `${name} の「${short(t)}」は数として読めません。` };
+    if (!ok(Number(t)))
+      return { field: f, why: `${name} の「${short(t)}」は範囲の外です（${want}）。` };
+  }
+  if ((values.min === '') !== (values.max === ''))
+    return { field: values.min === '' ? 'min' : 'max', why: 'hFE の最小と最大は両方入れてください（両方を空にすると既定に戻ります）。' };
+  if (values.min !== '' && !(Number(values.min) < Number(values.max)))
+    return { field: 'min', why: `hFE の最小 ${values.min} が最大 ${values.max} より小さくありません。` };
+  if (!(Number(values.tmin) < Number(values.tmax)))
+    return { field: 'tmin', why: `温度の下限 ${values.tmin} °C が上限 ${values.tmax} °C より低くありません。` };
+  return { values };
+}
+
+const RESULT = /^[-+]?[0-9]+\.[0-9]+$/;
+export const finite = t => RESULT.test(t);
+
+// The stage with some entries changed and Vc solved, as a row.
+function at(solver, entries, changes) {
+  const cells = entries.slice();
+  for (const [q, t] of Object.entries({ ...changes, Vc: '999' }))
+    cells[ENTRIES.indexOf(q)] = t;
+  return solver.row(cells);
+}
+
+// The standard values around a resistor of the stage, each at three hFEs:
+// "Vc V / Ic mA" in each cell; nearest, the row whose Vc at the design hFE
+// comes nearest the design's Vc.
+function standards(solver, entries, q, three, vc) {
+  const kohms = Number(entries[ENTRIES.indexOf(q)]);
+  if (!(kohms > 0 && kohms < Infinity))
+    return [];
+  return neighbours(kohms).map(([series, values]) => {
+    const runs = values.map(x => three.map(hfe => at(solver, entries, { [q]: x, Hfe: hfe })));
+    const off = runs.map(r => r[1].values ? Math.abs(Number(r[1].values.Vc.text) - Number(vc)) : Infinity);
+    const best = off.indexOf(Math.min(...off));
+    return {
+      q, series, hfes: three, nearest: off[best] < Infinity ? best : -1,
+      rows: values.map((x, i) => [x, ...runs[i].map(r => r.values ? `${r.values.Vc.text} V / ${r.fine.Ic} mA` : r.why)]),
+    };
+  });
+}
+
+// The worst case: design.cpp's rows, range and band, over the fields'
+// temperatures and tolerance.
+function worst(solver, entries, lo, hi, f, hfes) {
+  const lines = solver.worst([entries[0], entries[2], entries[3], entries[4], entries[5], lo, hi,
+    f.tmin, f.tmax, f.tol, f.drift, f.xtb, ...hfes]);
+  if (lines === null)
+    return null;
+  const w = { rows: [], range: null, band: [], notes: [] };
+  for (const [what, ...rest] of lines) {
+    if (what === 'row')
+      w.rows.push({ which: rest[0].split(','), cells: rest.slice(1) });
+    else if (what === 'range')
+      w.range = { vc: [rest[0], rest[1]], ic: [rest[2], rest[3]], low: rest[4], high: rest[5] };
+    else if (what === 'band')
+      w.band.push(rest);
+    else if (what === 'note')
+      w.notes.push(rest);
+  }
+  // Each row a cycle that a person can type again: one the program would
+  // refuse (a Vbe drifted below zero) is no corner of a real stage.
+  for (const r of w.rows) {
+    const [, h, vbe, rb, rc] = r.cells, again = solver.row([entries[0], '999', rb, rc, h, vbe]);
+    if (!again.values)
+      return { why: `T ${r.cells[0]} °C の角はプログラムに入力できません（${again.why}）。` };
+  }
+  return w;
+}
+
+// The target current: Rc from design.cpp, then Rb by the program's solver.
+function target(solver, entries, ic, three, vc) {
+  const t = solver.target([entries[0], entries[1], ic]);
+  if (t === null || t.r !== 1)
+    return { ic, why: `Vcc ${entries[0]} V と Vc ${entries[1]} V から、Ic ${ic} mA の Rc は求まりません（Vc は Vcc より低い値です）。` };
+  const [, digits, shown] = t.lines[0];
+  const cells = entries.slice();
+  cells[ENTRIES.indexOf('Rc')] = digits;
+  cells[ENTRIES.indexOf('Rb')] = '999';
+  const r = solver.row(cells);
+  if (!r.values)
+    return { ic, why: `この回路の値はプログラムに入力できません（${r.why}）。` };
+  const stage = cells.slice();
+  stage[ENTRIES.indexOf('Rb')] = r.values.Rb.text;
+  return {
+    ic, why: null, Rc: shown, RcTyped: digits, Rb: r.values.Rb.text, Vc: r.values.Vc.text, Ic: r.fine.Ic, Ib: r.fine.Ib,
+    notes: r.notes, cells,
+    standards: [...standards(solver, stage, 'Rb', three, vc), ...standards(solver, stage, 'Rc', three, vc)],
+  };
+}
+
+// What the section shows for a cycle: { entries, solved, notes, sens,
+// spread, worst, standards, target, why }.  entries are the cycle's six, as
+// typed or printed.
+export function design(solver, cycle, f) {
+  const v = cycle.values;
+  const entries = ENTRIES.map(q => v[q].text);
+  const solved = ENTRIES.filter(q => v[q].solved);
+  const result = { entries, solved, notes: [], sens: null, spread: null, worst: null, standards: [], target: null,
+    alone: false, why: null };
+  const again = solver.row(ENTRIES.map(q => v[q].solved ? '999' : v[q].text));
+  if (!again.values) {
+    result.why = 'この回路の値は長すぎます。';
+    return result;
+  }
+  result.notes = again.notes;
+  result.sens = again.sens;
+  if (again.alone) {  // nothing drawn from a marker's value
+    result.alone = true;
+    return result;
+  }
+  const h = Number(entries[4]);
+  if (!(h > 0 && h < Infinity) || !finite(v.Ic.text)) {
+    result.why = `hFE（${short(entries[4])}）や結果が有限の正の値でないので、ばらつきは計算できません。`;
+    return result;
+  }
+  const [lo, hi] = f.min !== '' ? [f.min, f.max] : spread(h);
+  if (!(Number(hi) < 1e21)) {  // beyond that, no longer typed in digits
+    result.why = `hFE（${short(entries[4])}）が大きすぎて、ばらつきは計算できません。`;
+    return result;
+  }
+  const hfes = points(Number(lo), Number(hi), entries[4]);
+  if (hfes.length < POINTS) {  // too narrow for two decimals
+    result.why = `hFE ${lo}〜${hi} は、小数 2 桁では ${POINTS} 点に分けられません。`;
+    return result;
+  }
+  const base = at(solver, entries, {});
+  if (base.refused !== undefined) {
+    result.why = `この回路の値はプログラムに入力できません（${base.why}）。`;
+    return result;
+  }
+  result.spread = {
+    min: typed(Number(lo)), max: typed(Number(hi)), design: entries[4],
+    rows: hfes.map(hfe => {
+      const r = at(solver, entries, { Hfe: hfe });
+      return r.values ? [hfe, r.values.Vc.text, r.fine.Ic, r.fine.Ib] : [hfe, r.why, '', ''];
+    }),
+  };
+  result.worst = worst(solver, entries, result.spread.min, result.spread.max, f, hfes);
+  const three = [result.spread.min, entries[4], result.spread.max];
+  result.standards = [...standards(solver, entries, 'Rb', three, v.Vc.text),
+    ...standards(solver, entries, 'Rc', three, v.Vc.text)];
+  if (f.ic !== '')
+    result.target = target(solver, entries, f.ic, three, v.Vc.text);
+  return result;
+}
+
+// A pasted row's cells: split at tabs if it has any, else at commas, else
+// at blanks.
+export function cellsOf(line) {
+  const t = line.replace(/^ +| +$/g, '');  // a tab may stand before an empty cell
+  if (t === '')
+    return [];
+  const cells = /\t/.test(t) ? t.split('\t') : /,/.test(t) ? t.split(',') : t.split(/ +/);
+  return cells.map(c => c.trim());
+}
+
+// The names a header row may give each column, in Japanese (the program's,
+// texts.js) or English, compared in their NFKC forms, lower case, without
+// blanks or a unit in brackets.
+const name = c => c.normalize('NFKC').toLowerCase().replace(/\(.*\)|\s+/g, '');
+const HEADS = new Set([...QUANTITIES.map(q => name(q.name)), ...Object.values(NAMES).map(n => name(n[1])),
+  '注', 'note', 'notes', 'supply', 'supplyvoltage', 'collectorvoltage', 'baseresistor', 'collectorresistor',
+  'gain', 'currentgain', 'beta', 'β', 'base-emittervoltage', 'baseemittervoltage', 'collectorcurrent', 'basecurrent']);
+const isHeader = cells => cells.length > 0 && cells.every(c => HEADS.has(name(c)));
+
+// Each line of a pasted table, as the window reads it, solved: [cells,
+// result] (empty lines skipped).
+export function* circuits(solver, text) {
+  let first = true;
+  for (const line of text.split(/\r\n|\r|\n/)) {
+    const cells = cellsOf(/[^\x00-\x7f]/.test(line) ? [...line].map(narrow).join('') : line);
+    if (cells.length === 0)
+      continue;
+    if (first && isHeader(cells))
+      yield [cells, { header: true }];
+    else
+      yield [cells, solver.row(cells)];
+    first = false;
+  }
+}
