@@ -12,21 +12,22 @@
 // default NaN (sign bit set).
 //
 // Where long double is that format (GCC and Clang on x86), xf is long
-// double, and the x87 unit is set up before any static initialiser of the
-// program, whatever the host's start left it: 64-bit precision, round to
-// nearest, every exception masked.
+// double (xf_x87.h), and the x87 unit is set up before any static
+// initialiser of the program, whatever the host's start left it: 64-bit
+// precision, round to nearest, every exception masked.
 // Elsewhere, or with BIASCALC_FORCE_SOFT_EXTENDED, xf is the software
-// implementation of softx.h, giving the same bits.  Nothing here depends on
-// the order in which files are initialised: the power table is a constant.
+// implementation of softx.h (xf_soft.h), giving the same bits.  Nothing here
+// depends on the order in which files are initialised: the power table is a
+// constant.
+//
+// This is the one header to include; it includes the backend in use.
 #ifndef BIASCALC_XFLOAT_H
 #define BIASCALC_XFLOAT_H
 
 #include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 // The most digits that x_from_decimal takes; the largest power of ten, the
 // first above every double (render.cpp counts a double's digits with them);
@@ -41,87 +42,13 @@ enum { X_DECIMAL_MAX = 800, X_POW10_MAX = 309, X_POW10_EXACT = 27 };
 #define BIASCALC_SOFT_EXTENDED 1
 #endif
 
-#ifndef BIASCALC_SOFT_EXTENDED
-
-typedef long double xf;
-
-// The x87 control word: 64-bit precision, round to nearest, all six
-// exceptions masked.  Some hosts start programs at 53-bit precision, which
-// changes printed digits.  Set by a constructor of the first priority that
-// a program may use (101), which runs before every static initialiser of
-// the default priority, in whatever file and order; each file that
-// includes this header has its own copy, all making the same setting.
-__attribute__((constructor(101))) static void x87_set_up()
-{
-    const unsigned short cw = 0x037F;
-    __asm__ volatile("fldcw %0" : : "m"(cw));
-}
-
-constexpr xf x_exact(std::uint64_t m, int e2)  // m x 2^e2, 0 <= e2 < 64
-{
-    return static_cast<xf>(m) * static_cast<xf>(std::uint64_t{1} << e2);
-}
-
-inline xf x_widen(float v) { return v; }
-inline xf x_widen(double v) { return v; }
-inline xf x_from_u64(std::uint64_t v) { return static_cast<xf>(v); }
-inline float x_to_f32(xf v) { return static_cast<float>(v); }
-inline double x_to_f64(xf v) { return static_cast<double>(v); }
-// v must lie in [0, 2^63); the rounding mode is never changed, so this is
-// round to nearest, ties to even.
-inline std::uint64_t x_to_u64_even(xf v) { return static_cast<std::uint64_t>(std::llrint(v)); }
-
-// digits (n decimal digits, an integer) x 10^exp10, by the C library's
-// correctly rounding strtold.
-inline xf x_from_decimal(const char *digits, std::size_t n, long long exp10, bool neg)
-{
-    char s[X_DECIMAL_MAX + 32];  // and a sign, "e" and the exponent
-    int len = std::snprintf(s, sizeof s, "%s%.*se%lld", neg ? "-" : "", static_cast<int>(n), digits, exp10);
-    return len > 0 && static_cast<std::size_t>(len) < sizeof s ? std::strtold(s, nullptr) : 0;
-}
-
+// Each gives xf, its operators, x_exact (m x 2^e2, exact, at compile time),
+// x_widen, x_from_u64, x_to_f32, x_to_f64, x_to_u64_even (v in [0, 2^63),
+// ties to even) and x_from_decimal.
+#ifdef BIASCALC_SOFT_EXTENDED
+#include "xf_soft.h"
 #else
-
-#include "softx.h"
-
-struct xf {
-    softx v;
-};
-
-inline xf operator+(xf a, xf b) { return {softx_add(a.v, b.v)}; }
-inline xf operator-(xf a, xf b) { return {softx_sub(a.v, b.v)}; }
-inline xf operator*(xf a, xf b) { return {softx_mul(a.v, b.v)}; }
-inline xf operator/(xf a, xf b) { return {softx_div(a.v, b.v)}; }
-inline xf operator-(xf a) { return {softx_neg(a.v)}; }
-inline bool operator==(xf a, xf b) { return softx_compare(a.v, b.v) == 0; }
-inline bool operator!=(xf a, xf b) { return softx_compare(a.v, b.v) != 0; }
-inline bool operator<(xf a, xf b) { return softx_compare(a.v, b.v) == -1; }
-inline bool operator<=(xf a, xf b) { int c = softx_compare(a.v, b.v); return c == -1 || c == 0; }
-inline bool operator>(xf a, xf b) { return softx_compare(a.v, b.v) == 1; }
-inline bool operator>=(xf a, xf b) { int c = softx_compare(a.v, b.v); return c == 1 || c == 0; }
-
-inline xf x_widen(float v) { return {softx_from_f32(v)}; }
-inline xf x_widen(double v) { return {softx_from_f64(v)}; }
-inline xf x_from_u64(std::uint64_t v) { return {softx_from_u64(v)}; }
-inline float x_to_f32(xf v) { return softx_to_f32(v.v); }
-inline double x_to_f64(xf v) { return softx_to_f64(v.v); }
-inline std::uint64_t x_to_u64_even(xf v) { return softx_to_u64_even(v.v); }
-
-static_assert(X_DECIMAL_MAX <= SOFTX_DECIMAL_DIGITS, "the software conversion must take every digit");
-
-inline xf x_from_decimal(const char *digits, std::size_t n, long long exp10, bool neg)
-{
-    return {softx_from_decimal(digits, n, exp10, neg)};
-}
-
-constexpr xf x_exact(std::uint64_t m, int e2)  // m x 2^e2, m > 0
-{
-    int lz = 0;
-    while ((m << lz >> 63) == 0)
-        lz++;
-    return {{m << lz, static_cast<std::uint16_t>(16383 + 63 - lz + e2)}};
-}
-
+#include "xf_x87.h"
 #endif
 
 struct x_pow10_table {
