@@ -16,7 +16,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
+#include <fstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -86,6 +88,34 @@ public:
         }
     }
     void write(const std::string &s) { write(s.data(), s.size()); }
+
+    // The program's anonymous memory, KB (its heap, stack and data: not the
+    // pages of its files, which it holds more or fewer of from one run to
+    // the next as the page cache has them), once it has taken all that was
+    // written and waits for more; -1 if it does not come to that in stall_s.
+    long anon_kb_when_waiting()
+    {
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(stall_s);
+        const std::string proc = "/proc/" + std::to_string(pid);
+        while (std::chrono::steady_clock::now() < give_up && stopped.empty()) {
+            int left = -1;
+            std::string stat;
+            std::getline(std::ifstream(proc + "/stat"), stat);
+            std::size_t paren = stat.rfind(')');
+            bool sleeping = paren != std::string::npos && stat.compare(paren, 3, ") S") == 0;
+            if (ioctl(fd, FIONREAD, &left) == 0 && left == 0 && sleeping) {
+                std::ifstream status(proc + "/status");
+                for (std::string key; status >> key;) {
+                    long kb = -1;
+                    if (key == "RssAnon:" && status >> kb)
+                        return kb;
+                }
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return -1;
+    }
 
     std::string stopped;  // why the program was stopped, or ""
 
@@ -271,28 +301,33 @@ TEST(Faults, TenMillionEmptyLinesBeforeAnEntry)
 
 TEST(Faults, MillionCyclesInFlatMemory)
 {
+    // The anonymous memory after the cycles, the last one's menu waiting for
+    // its answer.
     auto batch = [](int cycles) {
-        return run(IN_PIPE, OUT_NULL, [cycles](feeder &in) {
+        long kb = -1;
+        result r = run(IN_PIPE, OUT_NULL, [cycles, &kb](feeder &in) {
             std::string block;
             for (int i = 0; i < 1000; i++)
                 block += cycle + "1\n";
             for (int i = 0; i < cycles / 1000; i++)
                 in.write(block);
-            in.write(cycle + "999\n");
+            in.write(cycle);
+            kb = in.anon_kb_when_waiting();
+            in.write("999\n");
         });
+        EXPECT_TRUE(exited_ok(r));
+        EXPECT_GT(kb, 0) << "the program did not come to wait for its input after " << cycles << " cycles";
+        return kb;
     };
     // Two long runs, so that what a run takes once (the C library's buffers,
     // pages first touched some way in) is in both, and only what grows with
     // the cycles tells them apart: the second half million may add no more
     // than a byte in eight cycles.  A leak of the smallest allocation a
     // cycle would add 16 MB.
-    result half = batch(500000);
-    result whole = batch(1000000);
-    EXPECT_TRUE(exited_ok(half));
-    EXPECT_TRUE(exited_ok(whole));
+    long half = batch(500000);
+    long whole = batch(1000000);
     if (!sanitized) {
-        EXPECT_LE(whole.maxrss_kb, half.maxrss_kb + 64)
-            << "half a million cycles " << half.maxrss_kb << " KB, a million " << whole.maxrss_kb << " KB";
+        EXPECT_LE(whole, half + 64) << "half a million cycles " << half << " KB, a million " << whole << " KB";
     }
 }
 
