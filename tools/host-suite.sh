@@ -34,9 +34,10 @@ esac
 
 cmake -S "$root" --preset "$host" -B "$dir" -DBIASCALC_NO_SKIP="${BIASCALC_NO_SKIP:-OFF}" >/dev/null
 if [ "$host" = win64 ]; then
-    # The wine prefix, made once before the tests start wine in parallel.
+    # The wine prefix, made once before the tests start wine in parallel;
+    # wine without TMPDIR, which makes wine 10 abort (tests/CMakeLists.txt).
     wine=$(command -v wine || echo /usr/lib/wine/wine64)
-    WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1 || true
+    env -u TMPDIR WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1 || true
 fi
 cmake --build "$dir" -j >/dev/null
 ctest --test-dir "$dir" --output-on-failure -j 4
