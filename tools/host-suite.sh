@@ -44,9 +44,15 @@ if [ "$host" = win64 ]; then
     server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
     in_prefix() { env -u TMPDIR WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all "$@"; }
     in_prefix "$wine" wineboot --init >/dev/null 2>&1 || true
+fi
+cmake --build "$dir" -j >/dev/null
+if [ "$host" = win64 ]; then
+    # After the build: GoogleTest's discovery waits for the end of all that
+    # holds its output, wine's own processes included.  Those start here,
+    # with their output nowhere.
     in_prefix "$server" -w
     in_prefix "$server" -p60  # not for ever, if this is killed
     trap 'in_prefix "$server" -k' EXIT
+    in_prefix "$wine" wineboot >/dev/null 2>&1 || true
 fi
-cmake --build "$dir" -j >/dev/null
 ctest --test-dir "$dir" --output-on-failure -j 4
