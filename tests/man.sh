@@ -1,13 +1,15 @@
 #!/bin/sh
-# Renders each manual page with man -l (groff, every warning on) and checks
-# it with mandoc's lint, style included; fails on any message.  Then checks
-# that the page's example session is what the program really shows for
-# those entries, and that in a Japanese page (one under ja/) no line, at any
-# width from 40 to 120 columns, breaks between a number and the particle
-# after it (a line that ends in a digit, INF or NAN, the next beginning
-# with hiragana), and that no blank follows 、 or 。 within a line, there
-# nor in the page as HTML (mandoc -T html), where a blank is any white
-# space before text (outside <pre>), as a browser shows it.
+# Renders each manual page with man -l (groff, every warning on) at every
+# width from 40 to 120 columns, and checks it with mandoc's lint, style
+# included; fails on any message (groff 1.23 warns of a line it cannot
+# adjust or break, which 1.22 lets pass in part).  Then checks that the
+# page's example session is what the program really shows for those
+# entries, and that in a Japanese page (one under ja/) no line, at any of
+# those widths, breaks between a number and the particle after it (a line
+# that ends in a digit, INF or NAN, the next beginning with hiragana), and
+# that no blank follows 、 or 。 within a line, there nor in the page as
+# HTML (mandoc -T html), where a blank is any white space before text
+# (outside <pre>), as a browser shows it.
 #
 # usage: tests/man.sh BIASCALC PAGE...
 set -u
@@ -45,11 +47,17 @@ awk -v entries="$entries" '
         END { print e[i] }' "$work/run" | sed 's/ *$//' > "$work/screen"
 
 for page; do
-    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$page" > "$work/out" 2> "$work/err"
-    rc=$?
-    if [ $rc -ne 0 ] || [ -s "$work/err" ] || ! grep -q '^BIASCALC(1)' "$work/out"; then
-        echo "== man -l $page: status $rc"; cat "$work/err"; status=1
-    fi
+    width=40 failed=
+    while [ $width -le 120 ]; do
+        LC_ALL=C.UTF-8 MANWIDTH=$width man --warnings=w -l "$page" > "$work/out$width" 2> "$work/err"
+        rc=$?
+        if [ $rc -ne 0 ] || [ -s "$work/err" ] || ! grep -q '^BIASCALC(1)' "$work/out$width"; then
+            [ -n "$failed" ] || { echo "== man -l $page at $width columns: status $rc"; cat "$work/err"; }
+            failed="$failed $width"; status=1
+        fi
+        width=$((width + 1))
+    done
+    [ -z "$failed" ] || echo "== man -l $page: not clean at$failed columns"
     if ! mandoc -T lint -W style "$page" > "$work/lint" 2>&1; then
         echo "== mandoc -T lint -W style $page"; cat "$work/lint"; status=1
     fi
@@ -57,13 +65,12 @@ for page; do
     */ja/*)
         width=40
         while [ $width -le 120 ]; do
-            LC_ALL=C.UTF-8 MANWIDTH=$width man -l "$page" 2>/dev/null | LC_ALL=C awk -v w=$width '
+            LC_ALL=C awk -v w=$width '
                 prev ~ /([0-9]|INF|NAN)$/ && /^ *(\343\201[\200-\277]|\343\202[\200-\237])/ {
                     print "== " w " columns: a line breaks between a number and its particle:"
                     print prev; print; bad = 1 }
-                { prev = $0 } END { exit bad }' || { status=1; break; }
-            LC_ALL=C.UTF-8 MANWIDTH=$width man -l "$page" 2>/dev/null |
-                LC_ALL=C grep -E "$blank_after" > "$work/blank" &&
+                { prev = $0 } END { exit bad }' "$work/out$width" || { status=1; break; }
+            LC_ALL=C grep -E "$blank_after" "$work/out$width" > "$work/blank" &&
                 { echo "== $width columns: a blank after 、 or 。:"; cat "$work/blank"; status=1; break; }
             width=$((width + 1))
         done

@@ -40,9 +40,25 @@ esac
 
 cmake -S "$root" --preset "$host" -B "$dir" -DBIASCALC_NO_SKIP="${BIASCALC_NO_SKIP:-OFF}" >/dev/null
 if [ "$host" = win64 ]; then
-    # The wine prefix, made once before the tests start wine in parallel.
+    # The wine prefix, made once before the tests start wine in parallel,
+    # and its server kept running until they end: a server that a test
+    # started would have that test's bound on the size of a file
+    # (golden.sh), under which it cannot save the registry and wine 10's
+    # crashes.  wine without TMPDIR, which makes wine 10 abort
+    # (tests/CMakeLists.txt).
     wine=$(command -v wine || echo /usr/lib/wine/wine64)
-    WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1 || true
+    server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+    in_prefix() { env -u TMPDIR WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all "$@"; }
+    in_prefix "$wine" wineboot --init >/dev/null 2>&1 || true
 fi
 cmake --build "$dir" -j $(parallel_jobs '') >/dev/null
+if [ "$host" = win64 ]; then
+    # After the build: GoogleTest's discovery waits for the end of all that
+    # holds its output, wine's own processes included.  Those start here,
+    # with their output nowhere.
+    in_prefix "$server" -w
+    in_prefix "$server" -p60  # not for ever, if this is killed
+    trap 'in_prefix "$server" -k' EXIT
+    in_prefix "$wine" wineboot >/dev/null 2>&1 || true
+fi
 ctest --test-dir "$dir" --output-on-failure -j "$(parallel_jobs 4)"
