@@ -28,6 +28,9 @@ trap 'rm -rf "$work"' EXIT
 # of their own under /tmp, lintian's TMPDIR and where the zip is unpacked.
 plain=$(mktemp -d /tmp/biascalc-package.XXXXXX) || exit 1
 trap 'rm -rf "$work" "$plain"' EXIT
+# cpack reads the names of the files it packs in the locale's character
+# set, and in the C locale fails on a folder's name that is not ASCII: it
+# runs in C.UTF-8, which every Debian has.
 trap 'exit 1' HUP INT TERM
 fail() { echo "$*"; exit 1; }
 need() {  # need COMMAND PACKAGE
@@ -57,7 +60,7 @@ if [ "$kind" = zip ]; then
     # A zip holds its times as local times: made in two time zones, the
     # same bytes.
     for tz in UTC Asia/Tokyo; do
-        (cd "$build" && TZ=$tz cpack -G ZIP -B "$work/out-${tz%%/*}" > "$work/cpack.log" 2>&1) ||
+        (cd "$build" && TZ=$tz LC_ALL=C.UTF-8 cpack -G ZIP -B "$work/out-${tz%%/*}" > "$work/cpack.log" 2>&1) ||
             { cat "$work/cpack.log"; fail "cpack -G ZIP failed"; }
     done
     zip=$work/out-UTC/biascalc-$version-win64.zip
@@ -119,7 +122,7 @@ need lintian lintian
 need man man-db
 need readelf binutils
 arch=$kind
-(cd "$build" && cpack -G DEB -B "$work/out" > "$work/cpack.log" 2>&1) ||
+(cd "$build" && LC_ALL=C.UTF-8 cpack -G DEB -B "$work/out" > "$work/cpack.log" 2>&1) ||
     { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
 deb=$work/out/biascalc_${version}_$arch.deb
 [ -f "$deb" ] || { ls "$work/out"; fail "no biascalc_${version}_$arch.deb"; }

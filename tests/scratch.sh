@@ -6,7 +6,9 @@
 # usage: tests/scratch.sh DIR
 set -u
 dir=$1
+# (Named from its own folder: the whole path may be longer than a
+# socket's may be.)
 for sock in "$dir"/*/tmux.sock; do
-    [ -S "$sock" ] && tmux -S "$sock" kill-server 2>/dev/null
+    [ -S "$sock" ] && (cd "${sock%/*}" && tmux -S tmux.sock kill-server 2>/dev/null)
 done
 rm -rf "$dir" && mkdir -p "$dir"

@@ -235,15 +235,23 @@ public:
     {
         dir = make_dir();
         std::ofstream(dir + "/tmux.conf") << "set -g status off\nset -g remain-on-exit on\n";
-        // scratch.sh ends a server left on this socket by a killed test.
-        tmux = "tmux -u -f " + quote(dir + "/tmux.conf") + " -S " + quote(dir + "/tmux.sock");
+        // The socket is in the scratch folder, where scratch.sh ends a
+        // server left on it by a killed test; tmux reaches it through a
+        // short link under /tmp, as a socket's path may be no longer than
+        // 107 bytes, which a deep build folder alone can exceed.
+        link = "/tmp/biascalc-tmux-XXXXXX";
+        if (mkdtemp(&link[0]) == nullptr || symlink(dir.c_str(), (link + "/d").c_str()) != 0) {
+            std::perror(("cannot link the terminal's folder from " + link).c_str());
+            std::abort();
+        }
+        tmux = "tmux -u -f " + quote(dir + "/tmux.conf") + " -S " + quote(link + "/d/tmux.sock");
         shell(tmux + " new-session -d -x 80 -y 25 " + quote(command));
         server = std::atoi(shell(tmux + " display -p '#{pid}'").c_str());
     }
     ~tmux_terminal() override
     {
         shell(tmux + " kill-server 2>/dev/null");
-        shell("rm -rf " + quote(dir));
+        shell("rm -rf " + quote(dir) + " " + quote(link));
     }
 
     void type(const std::string &text) override { shell(tmux + " send-keys -t 0 -l -- " + quote(text)); }
@@ -274,7 +282,7 @@ private:
         return v;
     }
 
-    std::string dir, tmux;
+    std::string dir, link, tmux;
     pid_t server = 0;
 };
 
