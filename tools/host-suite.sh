@@ -48,7 +48,9 @@ if [ "$host" = win64 ]; then
     # (tests/CMakeLists.txt).
     wine=$(command -v wine || echo /usr/lib/wine/wine64)
     server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-    in_prefix() { env -u TMPDIR WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all "$@"; }
+    # (the build's own prefix, as tests/CMakeLists.txt chose it)
+    prefix=$(sed -n 's/^BIASCALC_WINEPREFIX:INTERNAL=//p' "$dir/CMakeCache.txt")
+    in_prefix() { env -u TMPDIR WINEPREFIX="$prefix" WINEDEBUG=-all "$@"; }
     in_prefix "$wine" wineboot --init >/dev/null 2>&1 || true
 fi
 cmake --build "$dir" -j $(parallel_jobs '') >/dev/null
