@@ -39,6 +39,9 @@
 //    in Japanese and English; the button tries again.  So is a run that
 //    stopped on a fault (#crashed): the program's abort, or an error of the
 //    page's own scripts; it is never shown as the inactive stage.
+//  - Printed, the page gives the whole run as the window showed it
+//    (#transcript: the rows gone off its top, the last 100,000 of them, and
+//    those it shows), in place of the window's 25 rows.
 //  - The site is kept for offline use by its service worker (sw.js).
 //  - With "#record" in the address, every byte the program writes is also
 //    kept in window.recorded (for tests).
@@ -161,6 +164,24 @@ function say(text) {
     said.firstElementChild.remove();
 }
 
+// The run's rows gone off the window's top, as text, for the printout: the
+// last KEPT of them (trimmed now and then, not at every row), and how many
+// were dropped before those.
+const KEPT = 100000;
+function scrolled(me) {
+  me.gone.push(me.screen.rowText(0));
+  if (me.gone.length >= 2 * KEPT)
+    me.dropped += me.gone.splice(0, me.gone.length - KEPT).length;
+}
+
+addEventListener('beforeprint', () => {
+  if (run === null)
+    return;
+  const over = Math.max(0, run.gone.length - KEPT), dropped = run.dropped + over;
+  const said = dropped === 0 ? [] : [`（これより前の ${dropped} 行は省きました。 / ${dropped} earlier rows left out.）`];
+  $('transcript').textContent = [...said, ...run.gone.slice(over), run.screen.text().replace(/\n+$/, '')].join('\n');
+});
+
 function setTitle(t) {
   $('title').textContent = t;
 }
@@ -242,11 +263,12 @@ function start() {
     run.state = LEFT;
   const screen = new Screen();
   const input = new LineInput(screen);
-  const me = { screen, input, state: RUNNING };
+  const me = { screen, input, state: RUNNING, gone: [], dropped: 0 };
   const output = new TextDecoder('shift_jis'), lines = new TextDecoder('shift_jis');
   run = me;
   if (record)
     window.recorded = [];
+  screen.onscroll = () => scrolled(me);
   screen.onbell = () => {
     win.classList.add('bell');
     setTimeout(() => win.classList.remove('bell'), 100);

@@ -10,7 +10,8 @@
 //    to column 1, TAB blanks up to the next multiple of 8, BS moves one
 //    column left and blanks it, BEL calls onbell; every other control byte
 //    shows nothing.  Past the last column the cursor wraps; past the last
-//    row the rows move up and the top one is gone.
+//    row the rows move up and the top one is gone, onscroll called just
+//    before it goes.
 //  - rows[r][c] is the character in a cell, " " for a blank, null for the
 //    right half of a two-cell character; text() is the 25 rows, trailing
 //    blanks dropped, joined by "\n"; dirty[r] marks rows changed since the
@@ -66,6 +67,7 @@ export class Screen {
     this.lead = -1;  // a lead byte whose trail byte has not come yet
     this.scrolled = 0;  // rows gone off the top so far
     this.onbell = () => {};
+    this.onscroll = () => {};
   }
 
   write(bytes) {
@@ -102,6 +104,7 @@ export class Screen {
     if (++this.row < ROWS)
       return;
     this.row = ROWS - 1;
+    this.onscroll();
     this.rows.shift();
     this.rows.push(blankRow());
     this.scrolled++;

@@ -12,6 +12,7 @@ import { cpSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { constants, inflateSync } from 'node:zlib';
 import { circuits } from './circuits.mjs';
 import { serve } from './serve.mjs';
 import { launch } from './browsers.mjs';
@@ -239,6 +240,77 @@ async function focusSeen(page, what, focus, selector, margin, shot) {
   assert.ok(changed / scale / scale >= ring, `${what}: ${(changed / scale / scale).toFixed(0)} px changed 3:1, ` +
     `a ring of 2px is ${ring.toFixed(0)}`);
 }
+
+// The pages of a PDF, each as the text of its content streams, read with a
+// small parse: its objects (Firefox keeps most in object streams), those of
+// type Page, the streams they name.
+function pdfPages(pdf) {
+  const text = Buffer.from(pdf).toString('latin1'), objects = new Map();
+  for (const m of text.matchAll(/(\d+) 0 obj\b([^]*?)\bendobj/g))
+    objects.set(m[1], m[2]);
+  const content = body => {
+    const start = body.search(/stream\r?\n/), end = body.lastIndexOf('endstream');
+    const raw = Buffer.from(body.slice(body.indexOf('\n', start) + 1, end), 'latin1');
+    return /\/FlateDecode/.test(body) ? inflateSync(raw, { finishFlush: constants.Z_SYNC_FLUSH }).toString('latin1')
+      : raw.toString('latin1');
+  };
+  for (const body of [...objects.values()].filter(b => /\/Type\s*\/ObjStm\b/.test(b))) {
+    const data = content(body), first = Number(body.match(/\/First\s+(\d+)/)[1]);
+    const head = data.slice(0, first).trim().split(/\s+/).map(Number);
+    for (let i = 0; i < head.length; i += 2)
+      objects.set(String(head[i]), data.slice(first + head[i + 1], i + 3 < head.length ? first + head[i + 3] : undefined));
+  }
+  const isPage = b => /\/Type\s*\/Page\b/.test(b) && !/\bstream\r?\n/.test(b);
+  return [...objects.values()].filter(isPage).map(b => {
+    const refs = b.match(/\/Contents\s*(\[[^\]]*\]|\d+ 0 R)/)[1];
+    return [...refs.matchAll(/(\d+) 0 R/g)].map(r => content(objects.get(r[1]))).join('\n');
+  });
+}
+// Whether a page's content shows any text.
+const hasText = page => /\bT[jJ]\b/.test(page);
+
+// The contrast of every text seen, from computed colours: its colour (an
+// SVG text's fill) against the ground it is drawn on, the first ancestor
+// with a background (for a value of the drawing, the pill it sits on).  Inside the
+// design section only the text in the section's own colours is measured
+// (the rest is design.css's).
+const contrasts = page => page.evaluate(() => {
+  const rgb = c => {
+    const m = c.match(/[\d.]+/g)?.map(Number);
+    return m && (m.length < 4 || m[3] > 0) ? m.slice(0, 3) : null;
+  };
+  const lum = ([r, g, b]) => [r, g, b].map(v => (v /= 255) <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4)
+    .reduce((s, v, i) => s + v * [0.2126, 0.7152, 0.0722][i], 0);
+  const ground = e => {
+    const pill = e instanceof SVGElement && e.closest('g')?.querySelector('.pill'), b = pill && e.getBBox();
+    const under = pill && (p => p.x <= b.x + b.width / 2 && b.x + b.width / 2 <= p.x + p.width &&
+      p.y <= b.y + b.height / 2 && b.y + b.height / 2 <= p.y + p.height)(pill.getBBox());
+    if (under && rgb(getComputedStyle(pill).fill))
+      return [pill, rgb(getComputedStyle(pill).fill)];
+    for (let a = e; a; a = a.parentElement) {
+      const c = a instanceof SVGElement ? null : rgb(getComputedStyle(a).backgroundColor);
+      if (c)
+        return [a, c];
+    }
+    return [document.documentElement, [255, 255, 255]];
+  };
+  const design = document.getElementById('design'), out = [];
+  for (const e of document.querySelectorAll('body *')) {
+    if (![...e.childNodes].some(n => n.nodeType === 3 && n.textContent.trim() !== '') || !e.checkVisibility({
+      opacityProperty: true, visibilityProperty: true }) || e.closest('.unseen, #keys, title'))
+      continue;
+    const style = getComputedStyle(e), paint = e instanceof SVGElement ? style.fill : style.color;
+    const color = rgb(paint), [on, bg] = ground(e);
+    if (design.contains(e) && e.closest('summary') === null &&
+        (on !== design || paint !== getComputedStyle(design).color))
+      continue;
+    const [l1, l2] = [lum(color), lum(bg)].sort((x, y) => y - x);
+    out.push([e.id || e.className?.baseVal || e.className || e.tagName, e.textContent.trim().slice(0, 20),
+      Math.round((l1 + 0.05) / (l2 + 0.05) * 100) / 100]);
+  }
+  return out;
+});
+const CONTRAST = 4.5;
 
 // The native program's bytes for a batch, in the Shift_JIS locale.
 function native(input) {
@@ -522,7 +594,12 @@ for (const name of ['chromium', 'firefox']) {
 
   test(`${name}: Tab from the page's background moves the focus, as on any page`, async () => {
     const page = await at({ setup: keysSeen });
-    await background(page);
+    // The grey at the left of the view's foot, beside the design section:
+    // a click on the section, after its last control, would be followed by
+    // a Tab out of the page, as after the last control of any page.
+    const [x, y] = await page.evaluate(() => [5, innerHeight - 5]);
+    await page.mouse.click(x, y);
+    assert.equal(await page.evaluate((x, y) => document.elementFromPoint(x, y).id, x, y), 'page');
     const n = await page.evaluate(() => window.keysSeen.length);
     // Each browser starts where it will (Chromium at the top, Firefox after
     // the place clicked), until the window, where a Tab is a blank.
@@ -703,6 +780,62 @@ for (const name of ['chromium', 'firefox']) {
       `${name}-focus-restart-inactive`);
     await close(page);
   });
+
+  test(`${name}: the design section follows the window and its log, in the document as on the screen`, async () => {
+    const page = await at();
+    await page.waitForFunction(() => !document.getElementById('design').hidden, { timeout: 5000 });
+    assert.ok(await page.evaluate(() => {
+      const design = document.getElementById('design');
+      return ['win', 'said'].every(id => document.getElementById(id).compareDocumentPosition(design) &
+        Node.DOCUMENT_POSITION_FOLLOWING);
+    }), 'after the window and its log in the document');
+    const [win, design] = [await box(page, '#win'), await box(page, '#design')];
+    assert.ok(design.x >= win.x + win.width || design.y >= win.y + win.height, 'after the window on the screen');
+    await close(page);
+  });
+
+  // Printed after two cycles: every row the window showed, the first
+  // cycle's scrolled away too, in place of its last 25; the drawing of the
+  // last cycle, its values; the section's tables; nothing to press or fill;
+  // each page with something on it, two pages in all.  Before a cycle: the
+  // window's rows alone, on one page.
+  test(`${name}: printed: the whole run, the drawing with its values, the tables; no control; no empty page`, async () => {
+    const page = await at();
+    const printed = async (what, most) => {
+      const pdf = await page.pdf({ format: 'A4' });
+      writeFileSync(`${artifacts}/${name}-print-${what}.pdf`, pdf);
+      const pages = pdfPages(pdf);
+      assert.ok(pages.length >= 1 && pages.length <= most, `${what}: ${pages.length} pages, at most ${most}`);
+      assert.deepEqual(pages.map(hasText), pages.map(() => true), `${what}: a page with no text`);
+    };
+    const transcript = () => page.$eval('#transcript', e => e.textContent.split('\n').map(l => l.trimEnd()));
+    await printed('first-prompt', 1);
+    assert.deepEqual(await transcript(), [...header, VCC.trimEnd()]);
+    await firstCycleTyped(page);
+    await enter(page, '1', VCC);
+    await enter(page, '9 4.5 999 2.2 150 0.65', MENU);
+    await page.waitForFunction(() => document.querySelector('#design table') !== null, { timeout: 10000 });
+    await printed('two-cycles', 2);
+    const second = ['     ベース抵抗は    282.33KΩ', '     コレクタ電流は  2.05ｍＡ', '     ベース電流は　  13.64μＡ'];
+    const t = await transcript();
+    assert.deepEqual(t.slice(0, firstCycle.length + 1), [...firstCycle.map(l => l.trimEnd()), '1']);
+    assert.equal(t.filter(l => l === header[0]).length, 2, 'both banners');
+    assert.deepEqual(t.slice(-8, -5), second.map(l => l.trimEnd()));
+    assert.deepEqual(t.at(-1), MENU.trimEnd());
+    if (name === 'chromium') {
+      // What print shows, as Chromium lays it out for print.
+      await page.emulateMediaType('print');
+      const seen = sel => page.$$eval(sel, es => es.filter(e => e.checkVisibility()).map(e => e.id || e.tagName));
+      assert.deepEqual(await seen('button, input, textarea, select'), [], 'no control, no field');
+      assert.deepEqual((await seen('#screen, #transcript, #circuit, #design')).sort(), ['circuit', 'design', 'transcript']);
+      assert.deepEqual(await page.$$eval('#circuit .solved .value', es => es.map(e => e.textContent)),
+        ['282.33 KΩ', '2.05 mA', '13.64 μA']);
+      assert.ok((await seen('#design table')).length >= 4, 'the section\'s tables');
+      await page.emulateMediaType(null);
+    }
+    assert.deepEqual(page.errors, []);
+    await close(page);
+  });
 }
 
 // The program aborts at its first read, as std::abort() there would: the
@@ -744,19 +877,96 @@ async function keysSeen(page) {
 }
 
 const chromium = (options, ...rest) => open(browsers.chromium, options, ...rest);
+// The same faces in both browsers: a line of Latin letters, kana and
+// digits, as wide in Firefox as in Chromium in each part of the page that
+// is set in a sans-serif (Firefox's own for Japanese may be fixed-pitch);
+// in Chromium, a face that is not the window's fixed-pitch one.
+test('the same faces in Chromium and Firefox: a Japanese sans-serif, not a fixed-pitch one', async () => {
+  const places = ['#title', '#note', '#circuit summary', '#design', '#design > summary'];
+  const widths = async page => {
+    await page.waitForFunction(() => !document.getElementById('design').hidden, { timeout: 5000 });
+    return page.evaluate(places => places.map((sel, i) => {
+      const probe = document.querySelector(sel).appendChild(document.createElement('span'));
+      probe.id = `probe-${i}`;
+      probe.textContent = 'iiiillWWWWMM あいうアイウ 0123';
+      return probe.getBoundingClientRect().width / parseFloat(getComputedStyle(probe).fontSize);
+    }), places);
+  };
+  const c = await chromium(), f = await open(browsers.firefox);
+  const [cw, fw] = [await widths(c), await widths(f)];
+  places.forEach((p, i) => assert.ok(Math.abs(fw[i] / cw[i] - 1) < 0.015, `${p}: ${fw[i]} em in Firefox, ${cw[i]} in Chromium`));
+  const cdp = await c.createCDPSession();
+  await cdp.send('DOM.enable');
+  await cdp.send('CSS.enable');
+  const { root } = await cdp.send('DOM.getDocument');
+  for (const [i, sel] of places.entries()) {
+    const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector: `#probe-${i}` });
+    const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
+    assert.ok(fonts.length > 0 && fonts.every(x => !/mono/i.test(x.familyName)), `${sel}: ${JSON.stringify(fonts)}`);
+  }
+  await close(c);
+  await close(f);
+});
+
+// A dark scheme: the page round the window, the drawing and the section's
+// box dark, the window in the old console's colours; every text 4.5:1 or
+// more, in the light scheme, the dark one and forced colours; in forced
+// colours the cursor drawn still.
+test('dark mode and forced colours: the window as it was, the page round it dark, every text readable', async () => {
+  const page = await chromium();
+  await firstCycleTyped(page);
+  await page.waitForFunction(() => document.querySelector('#design table') !== null, { timeout: 10000 });
+  const colours = () => page.evaluate(() => Object.fromEntries([['page', 'body'], ['screen', '#screen'], ['bar', '#bar'],
+    ['circuit', '#circuit'], ['design', '#design']].map(([k, sel]) => [k, getComputedStyle(document.querySelector(sel)).backgroundColor])));
+  const readable = async what => {
+    const low = (await contrasts(page)).filter(([, , r]) => r < CONTRAST);
+    assert.deepEqual(low, [], `${what}: text under ${CONTRAST}:1`);
+    await page.screenshot({ path: `${artifacts}/${what}.png`, fullPage: true });
+  };
+  const light = await colours();
+  assert.equal(light.page, 'rgb(128, 128, 128)');
+  await readable('light');
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+  const dark = await colours();
+  assert.deepEqual([dark.screen, dark.bar], [light.screen, light.bar], 'the window keeps its colours');
+  for (const k of ['page', 'circuit', 'design']) {
+    const [r, g, b] = dark[k].match(/\d+/g).map(Number);
+    assert.ok(r + g + b < 3 * 60, `${k} dark: ${dark[k]}`);
+  }
+  await readable('dark');
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+  assert.ok(await page.evaluate(() => matchMedia('(forced-colors: active)').matches));
+  await readable('forced-colours');
+  assert.notEqual(await page.$eval('#cursor', e => getComputedStyle(e).backgroundColor), await page.$eval('#screen',
+    e => getComputedStyle(e).backgroundColor), 'the cursor seen');
+  await close(page);
+});
+
 const PHONE = { width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const LANDSCAPE = { width: 740, height: 360, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 
 // Whether the cursor's cell is on the screen: within the visual viewport
-// (a phone's pinch-zoom and pan), clear of the keys at its foot.
+// (a phone's pinch-zoom and pan), clear of the keys at its foot and of the
+// title bar at its top.
 const cursorSeen = page => page.evaluate(async () => {
   await new Promise(requestAnimationFrame);  // the page scrolls in the frame after it drew
   await new Promise(requestAnimationFrame);
   const b = document.getElementById('at').getBoundingClientRect(), v = visualViewport;
   const pad = document.getElementById('pad').getBoundingClientRect();
+  const bar = document.getElementById('bar').getBoundingClientRect();
   const foot = pad.height > 0 && pad.top < v.offsetTop + v.height ? pad.top : v.offsetTop + v.height;
-  return b.left >= v.offsetLeft - 0.5 && b.right <= v.offsetLeft + v.width + 0.5 && b.top >= v.offsetTop - 0.5 &&
+  const top = bar.bottom > v.offsetTop && bar.top < v.offsetTop + v.height ? bar.bottom : v.offsetTop;
+  return b.left >= v.offsetLeft - 0.5 && b.right <= v.offsetLeft + v.width + 0.5 && b.top >= top - 0.5 &&
     b.bottom <= foot + 0.5;
+});
+// Whether 再実行 is on the screen, within the visual viewport, and is what a
+// tap at its middle reaches.
+const restartSeen = page => page.evaluate(() => {
+  const b = document.getElementById('restart').getBoundingClientRect(), v = visualViewport;
+  const x = b.left + b.width / 2, y = b.top + b.height / 2;
+  return b.top >= v.offsetTop - 0.5 && b.bottom <= v.offsetTop + v.height + 0.5 && b.left >= v.offsetLeft - 0.5 &&
+    b.right <= v.offsetLeft + v.width + 0.5 && document.elementFromPoint(x, y)?.id === 'restart';
 });
 
 for (const [what, viewport] of [['portrait', PHONE], ['portrait 390x844', { ...PHONE, width: 390, height: 844 }],
@@ -805,6 +1015,7 @@ for (const [what, viewport] of [['portrait', PHONE], ['portrait 390x844', { ...P
       await enter(page, e, next, 'sendCharacter');
       assert.ok(await cursorSeen(page), `after ${e}`);
     }
+    assert.ok(await restartSeen(page), 'the title bar and 再実行 after a cycle');
     assert.deepEqual(await misplacedCells(page), []);
     for (const ch of '1'.repeat(75))
       await page.keyboard.sendCharacter(ch);
@@ -817,6 +1028,7 @@ for (const [what, viewport] of [['portrait', PHONE], ['portrait 390x844', { ...P
       await page.keyboard.press('Backspace');
     await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
     assert.ok(await cursorSeen(page), 'the keyboard up');
+    assert.ok(await restartSeen(page), '再実行 with the keyboard up');
     await page.screenshot({ path: `${artifacts}/phone-${what.replace(/ .*/, '')}${viewport.width}-keyboard.png` });
     assert.deepEqual(page.errors, []);
     await close(page);

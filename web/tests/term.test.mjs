@@ -48,6 +48,14 @@ test('the window', async t => {
         assert.equal(row.length, COLS);
     });
   }
+  await t.test('each row is told of just before it goes off the top: with the rows left, all written', () => {
+    const s = new Screen();
+    const gone = [];
+    s.onscroll = () => gone.push(s.rowText(0));
+    s.write(bytes(lines(30), a(81)));
+    assert.deepEqual(gone, Array.from({ length: 7 }, (_, i) => `L${i}`));
+    assert.deepEqual([...gone, ...s.text().split('\n')], [...lines(30).split('\n').slice(0, -1), a(80), 'a']);
+  });
   await t.test('bell sounds and takes no cell', () => {
     const s = new Screen();
     let bells = 0;
