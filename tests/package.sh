@@ -28,9 +28,9 @@ trap 'rm -rf "$work"' EXIT
 # of their own under /tmp, lintian's TMPDIR and where the zip is unpacked.
 plain=$(mktemp -d /tmp/biascalc-package.XXXXXX) || exit 1
 trap 'rm -rf "$work" "$plain"' EXIT
-# cpack reads the names of the files it packs in the locale's character
-# set, and in the C locale fails on a folder's name that is not ASCII: it
-# runs in C.UTF-8, which every Debian has.
+# cpack and cmake -E tar read the names of the files in the locale's
+# character set, and in the C locale fail on a folder's name that is not
+# ASCII: they run in C.UTF-8, which every Debian has.
 trap 'exit 1' HUP INT TERM
 fail() { echo "$*"; exit 1; }
 need() {  # need COMMAND PACKAGE
@@ -68,7 +68,7 @@ if [ "$kind" = zip ]; then
     cmp "$zip" "$work/out-Asia/biascalc-$version-win64.zip" ||
         fail "the zip made in the time zone Asia/Tokyo differs from the one made in UTC"
     mkdir "$plain/root"
-    (cd "$plain/root" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
+    (cd "$plain/root" && LC_ALL=C.UTF-8 cmake -E tar xf "$zip") || fail "cannot unpack $zip"
     dir=biascalc-$version-win64
     got=$(cd "$plain/root" && find . | sort | tr '\n' ' ')
     want=". ./$dir ./$dir/LICENSE.txt ./$dir/NOTICES.txt ./$dir/README.txt ./$dir/biascalc-ja.html ./$dir/biascalc.exe ./$dir/biascalc.html "
