@@ -912,11 +912,12 @@ for (const name of ['chromium', 'firefox']) {
       await page.keyboard.press('Tab');
     }
     await page.waitForFunction(() => !document.getElementById('design-why')?.isConnected);
-    const m = await draws(page);
     await typeInto(page, '#design-min', '　５０　');
     await typeInto(page, '#design-max', '３００');
     await page.keyboard.press('Tab');
-    await page.waitForFunction(n => window.order.filter(o => o === 'design').length > n, { timeout: 10000 }, m);
+    // (The redraw after the tolerance's may come first.)
+    await page.waitForFunction(() => document.querySelector('#design-spread-table tbody th')?.textContent === '50',
+      { timeout: 10000 });
     const hfes = (await tables(page)).find(t => /動作点/.test(t.caption)).rows.map(r => r[0]);
     assert.deepEqual([hfes[1], hfes.at(-1)], ['50', '300']);
     assert.equal(await page.$eval('#design-min', e => e.hasAttribute('aria-describedby')), false);
