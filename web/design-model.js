@@ -9,7 +9,9 @@
 //    cycle reported (cycle.js): the notes ([kind, short, Japanese,
 //    English]), the sensitivities, the spread over hFE, the worst case over
 //    temperature and tolerance, the standard values, the target current's
-//    stage; opts is what fields() answered for the section's fields.
+//    stage; opts is what fields() answered for the section's fields.  A
+//    cycle with no finite stage (an INF or NAN among its values) gets its
+//    notes and none, why not, and nothing else.
 //  - fields(texts) reads the fields (texts keyed as DEFAULTS) as the window
 //    reads a line, each in the program's number grammar, and answers
 //    { values } (texts), or { why, field } for the first refused.
@@ -102,8 +104,8 @@ function at(solver, entries, changes) {
 }
 
 // The standard values around a resistor of the stage, each at three hFEs:
-// "Vc V / Ic mA" in each cell; nearest, the row whose Vc at the design hFE
-// comes nearest the design's Vc.
+// { vc, ic } in each cell, or { why } where the program refuses it;
+// nearest, the row whose Vc at the design hFE comes nearest the design's Vc.
 function standards(solver, entries, q, three, vc) {
   const kohms = Number(entries[ENTRIES.indexOf(q)]);
   if (!(kohms > 0 && kohms < Infinity))
@@ -114,7 +116,7 @@ function standards(solver, entries, q, three, vc) {
     const best = off.indexOf(Math.min(...off));
     return {
       q, series, hfes: three, nearest: off[best] < Infinity ? best : -1,
-      rows: values.map((x, i) => [x, ...runs[i].map(r => r.values ? `${r.values.Vc.text} V / ${r.fine.Ic} mA` : r.why)]),
+      rows: values.map((x, i) => [x, ...runs[i].map(r => r.values ? { vc: r.values.Vc.text, ic: r.fine.Ic } : { why: r.why })]),
     };
   });
 }
@@ -169,25 +171,34 @@ function target(solver, entries, ic, three, vc) {
 }
 
 // What the section shows for a cycle: { entries, solved, notes, sens,
-// spread, worst, standards, target, why }.  entries are the cycle's six, as
-// typed or printed.
+// spread, worst, standards, target, why, none }.  entries are the cycle's
+// six, as typed or printed; a spread row is [hFE, Vc, Ic, Ib], or [hFE, '',
+// '', '', why] for one the program refuses.
 export function design(solver, cycle, f) {
   const v = cycle.values;
   const entries = ENTRIES.map(q => v[q].text);
   const solved = ENTRIES.filter(q => v[q].solved);
   const result = { entries, solved, notes: [], sens: null, spread: null, worst: null, standards: [], target: null,
-    alone: false, why: null };
+    alone: false, why: null, none: null };
   const again = solver.row(ENTRIES.map(q => v[q].solved ? '999' : v[q].text));
   if (!again.values) {
     result.why = 'この回路の値は長すぎます。';
     return result;
   }
   result.notes = again.notes;
-  result.sens = again.sens;
   if (again.alone) {  // nothing drawn from a marker's value
     result.alone = true;
     return result;
   }
+  // No finite stage: nothing to vary, nothing to draw.
+  const endless = [...ENTRIES, 'Ic', 'Ib'].filter(q => /(INF|NAN)$/.test(v[q].text));
+  if (endless.length) {
+    result.none = `${endless.map(q => `${NAMES[q][1]} が ${v[q].text}`).join('、')}：有限の値でないので、この回路の` +
+      '設計（最悪の場合、ばらつき、感度、標準値）は描けません。';
+    return result;
+  }
+  if (Object.values(again.sens).every(finite))
+    result.sens = again.sens;
   const h = Number(entries[4]);
   if (!(h > 0 && h < Infinity) || !finite(v.Ic.text)) {
     result.why = `hFE（${short(entries[4])}）や結果が有限の正の値でないので、ばらつきは計算できません。`;
@@ -212,7 +223,7 @@ export function design(solver, cycle, f) {
     min: typed(Number(lo)), max: typed(Number(hi)), design: entries[4],
     rows: hfes.map(hfe => {
       const r = at(solver, entries, { Hfe: hfe });
-      return r.values ? [hfe, r.values.Vc.text, r.fine.Ic, r.fine.Ib] : [hfe, r.why, '', ''];
+      return r.values ? [hfe, r.values.Vc.text, r.fine.Ic, r.fine.Ib] : [hfe, '', '', '', r.why];
     }),
   };
   result.worst = worst(solver, entries, result.spread.min, result.spread.max, f, hfes);

@@ -10,9 +10,12 @@
 //    the cycles that the circuit drawing reports (circuit.js), in the
 //    frames after each; its fold is remembered, and so are the fields
 //    typed (the target current's not).  A field refused says why beside
-//    it, and the tables keep what they showed.
+//    it (its description), and the tables keep what they showed.  What is
+//    drawn again is changed in place, so that the control with the focus
+//    keeps it.
 //  - tsv(table): a table as tab-separated text, a cell's data-copy in place
-//    of its text where it has one.
+//    of its text where it has one (a tab in it parts two cells: one number
+//    a cell, the unit in the head).
 import { ENTRIES, NAMES, DEFAULTS, TOLERANCES, design, circuits, fields } from './design-model.js';
 import { Solver, short } from './design-solver.js';
 import { plot } from './design-plot.js';
@@ -53,14 +56,14 @@ function el(name, attrs = {}, text = null, parent = null) {
 }
 
 export function tsv(table) {
-  return [...table.rows].map(r => [...r.cells].map(c => (c.dataset.copy ?? c.textContent).replace(/[\t\r\n]+/g, ' ')
-    .trim()).join('\t')).join('\n') + '\n';
+  return [...table.rows].map(r => [...r.cells].map(c => c.dataset.copy?.replace(/[\r\n]+/g, ' ') ??
+    c.textContent.replace(/[\t\r\n]+/g, ' ').trim()).join('\t')).join('\n') + '\n';
 }
 
-// A table with its caption, head and body, and a button that copies it.
-// With roles, each element also says what it is, for a table whose style
-// lays it out as blocks (the table of circuits).
-function table(parent, caption, head, rows, cls = '', roles = false) {
+// A table with its caption, head and body, and a button that copies it,
+// named for it.  With roles, each element also says what it is, for a
+// table whose style lays it out as blocks (the table of circuits).
+function table(parent, caption, name, head, rows, cls = '', roles = false) {
   const wrap = el('div', { class: 'table ' + cls }, null, parent);
   const t = el('table', roles ? { role: 'table' } : {}, null, wrap);
   el('caption', {}, caption, t);
@@ -70,7 +73,8 @@ function table(parent, caption, head, rows, cls = '', roles = false) {
   const body = el('tbody', roles ? { role: 'rowgroup' } : {}, null, t);
   for (const r of rows)
     row(body, r, null, roles);
-  copyButton(parent, t);  // outside the table's scrolling box
+  // Outside the table's scrolling box; the section's one listener copies.
+  el('button', { type: 'button', class: 'copy', 'aria-label': `${COPY}：${name}` }, COPY, parent);
   return t;
 }
 
@@ -81,15 +85,12 @@ function row(body, cells, cls = null, roles = false) {
   return tr;
 }
 
-function copyButton(parent, t) {
-  const b = el('button', { type: 'button', class: 'copy' }, 'TSV でコピー', parent);
-  b.addEventListener('click', () => copy(tsv(t), b));
-}
+const COPY = 'TSV でコピー';
 
 function copy(text, button) {
   const done = () => {
     button.textContent = 'コピーしました';
-    setTimeout(() => { button.textContent = 'TSV でコピー'; }, 1500);
+    setTimeout(() => { button.textContent = COPY; }, 1500);
   };
   const fallback = () => {
     const area = el('textarea', { class: 'unseen' }, null, document.body);
@@ -130,21 +131,66 @@ function noteCell(td, notes) {
   el('span', { class: 'whole' }, whole, td);
 }
 
-// The standard values' tables: "Vc V / Ic mA" in each cell, the row whose
-// Vc comes nearest the design's said so in words.
-function standardTables(parent, list, what) {
+// A solved value: said so in its text (a mark, and words for a screen
+// reader), its number alone in the copy.
+function solvedCell(td) {
+  td.classList.add('solved');
+  td.dataset.copy = td.textContent;
+  el('span', { class: 'mark', 'aria-hidden': 'true' }, '*', td);
+  el('span', { class: 'unseen' }, '（求めた値）', td);
+}
+
+// The standard values' tables: each hFE column named min, design or max;
+// in each cell Vc over Ic, copied as two numbers under two heads; the row
+// whose Vc comes nearest the design's said so in words, with the reasons
+// for any cell that the program refused.
+const WHICH_HFE = ['最小', '設計', '最大'];
+function standardTables(parent, list, what, name) {
   for (const s of list) {
-    const rows = s.rows.map((r, i) => [...r, i === s.nearest ? '最も近い' : '']);
+    const heads = s.hfes.map((h, k) => `hFE ${WHICH_HFE[k]} ${h}`);
+    const rows = s.rows.map((r, i) => [r[0], ...r.slice(1).map(() => ''),
+      [i === s.nearest ? '最も近い' : '', ...r.slice(1).filter(c => c.why).map(c => c.why)].filter(t => t).join('。')]);
     const t = table(parent, `${NAMES[s.q][0]} ${NAMES[s.q][1]} ${what(s.q)} KΩ の近くの ${s.series} の値`,
-      [`${NAMES[s.q][1]} (KΩ)`, ...s.hfes.map(h => 'hFE ' + h), '設計の Vc に'], rows, 'standard');
+      `${name}${NAMES[s.q][1]} ${s.series} の表`, [`${NAMES[s.q][1]} (KΩ)`, ...heads, '設計の Vc に'], rows, 'standard');
     t.tBodies[0].rows[s.nearest]?.classList.add('nearest');
-    // Vc over Ic in each cell; its text stays "Vc V / Ic mA".
-    for (const td of t.querySelectorAll('td')) {
-      const [vc, ic] = td.textContent.split(' / ');
-      if (ic !== undefined)
-        td.replaceChildren(el('span', {}, vc), el('span', { class: 'sep' }, ' / '), el('span', {}, ic));
-    }
+    heads.forEach((h, k) => { t.tHead.rows[0].cells[k + 1].dataset.copy = `${h} Vc (V)\t${h} Ic (mA)`; });
+    s.rows.forEach((r, i) => r.slice(1).forEach((c, k) => {
+      const td = t.tBodies[0].rows[i].cells[k + 1];
+      td.dataset.copy = c.why ? '\t' : `${c.vc}\t${c.ic}`;
+      if (c.why)
+        td.textContent = '—';
+      else
+        td.append(el('span', {}, `${c.vc} V`), el('span', { class: 'sep' }, ' / '), el('span', {}, `${c.ic} mA`));
+    }));
   }
+}
+
+// The live children of `live` made like those of `fresh`, node by node:
+// what is the same kind of node is kept and changed, so that a control
+// with the focus keeps it.
+function morph(live, fresh) {
+  const want = [...fresh.childNodes];
+  want.forEach((n, i) => {
+    const o = live.childNodes[i];
+    if (!o)
+      live.append(n);
+    else if (o.nodeType !== n.nodeType || o.nodeName !== n.nodeName)
+      live.replaceChild(n, o);
+    else if (n.nodeType !== Node.ELEMENT_NODE) {
+      if (o.nodeValue !== n.nodeValue)
+        o.nodeValue = n.nodeValue;
+    } else {
+      for (const a of [...o.attributes])
+        if (!n.hasAttribute(a.name))
+          o.removeAttribute(a.name);
+      for (const a of n.attributes)
+        if (o.getAttribute(a.name) !== a.value)
+          o.setAttribute(a.name, a.value);
+      morph(o, n);
+    }
+  });
+  while (live.childNodes.length > want.length)
+    live.lastChild.remove();
 }
 
 export class DesignView {
@@ -187,6 +233,11 @@ export class DesignView {
     this.opts = fields(this.texts()).values ?? fields({}).values;
     this.why = el('p', { id: 'design-why', class: 'why', role: 'status' });
     this.$('solve').addEventListener('click', () => this.table());
+    box.addEventListener('click', e => {
+      const b = e.target.closest?.('button.copy');
+      if (b)
+        copy(tsv(b.previousElementSibling.querySelector('table')), b);
+    });
     this.schedule();
   }
 
@@ -224,8 +275,13 @@ export class DesignView {
   // its default) and the section drawn with them.
   fieldsChanged() {
     const f = fields(this.texts());
-    for (const name of FIELDS)
+    for (const name of FIELDS) {
       this.$(name).setAttribute('aria-invalid', String(name === f.field));
+      if (name === f.field)
+        this.$(name).setAttribute('aria-describedby', 'design-why');
+      else
+        this.$(name).removeAttribute('aria-describedby');
+    }
     if (f.why) {
       this.why.textContent = f.why;
       this.$(f.field).closest('p').after(this.why);
@@ -250,23 +306,26 @@ export class DesignView {
       this.$('max').placeholder = d.spread.max;
     }
     this.box.classList.toggle('alone', d.alone);
-    const parts = ['worst', 'spread', 'target', 'standards'].map(p => this.$(p));
-    parts.forEach(p => p.replaceChildren());
-    this.$('S').textContent = this.$('G').textContent = '';
-    if (d.alone) {
-      this.done();
-      return;
-    }
+    this.box.classList.toggle('none', d.none !== null);
+    this.$('none').textContent = d.none ?? '';
+    // Drawn off the page, then the page's parts made like it.
+    const ids = ['worst', 'spread', 'target', 'standards', 'S', 'G'];
+    const fresh = ids.map(() => document.createElement('div'));
+    if (!d.alone && d.none === null)
+      this.parts(d, ...fresh);
+    ids.forEach((id, i) => morph(this.$(id), fresh[i]));
+    this.done();
+  }
+
+  parts(d, worstEl, spreadEl, targetEl, std, S, G) {
     if (d.sens) {
-      this.$('S').textContent = `hFE 感度 (ΔIc/Ic)/(ΔhFE/hFE) = Rb/(Rb + hFE·Rc) = ${d.sens.S}：hFE が 10 % 変わると、` +
+      S.textContent = `hFE 感度 (ΔIc/Ic)/(ΔhFE/hFE) = Rb/(Rb + hFE·Rc) = ${d.sens.S}：hFE が 10 % 変わると、` +
         `Ic は約 ${d.sens.S10} % 変わります（小さいほど、帰還が hFE のばらつきを抑えています）。`;
-      this.$('G').textContent = `Vbe 感度 ΔIc/(−ΔVbe) = hFE/(Rb + hFE·Rc) = ${d.sens.G} mA/V：Vbe が 10 mV 下がると、` +
+      G.textContent = `Vbe 感度 ΔIc/(−ΔVbe) = hFE/(Rb + hFE·Rc) = ${d.sens.G} mA/V：Vbe が 10 mV 下がると、` +
         `Ic は約 ${d.sens.G10} µA 増えます（温度が上がると Vbe が下がり、Ic はこの感度で増えます）。`;
     }
-    const [worstEl, spreadEl, targetEl, std] = parts;
     if (d.why) {
       el('p', {}, d.why, spreadEl);
-      this.done();
       return;
     }
     const e = d.entries, o = this.opts;
@@ -275,8 +334,8 @@ export class DesignView {
       el('p', {}, w.why, worstEl);
     else if (w) {
       const t = table(worstEl, `最悪：T ${o.tmin}〜${o.tmax} °C、hFE ${d.spread.min}〜${d.spread.max}（25 °C）、` +
-        `抵抗 ±${o.tol} %（Vcc ${e[0]} V）`, ['', 'T (°C)', 'hFE', 'Vbe (V)', 'Rb (KΩ)', 'Rc (KΩ)', 'Vc (V)', 'Ic (mA)', 'Ib (µA)'],
-      w.rows.map(r => [r.which.map(k => WHICH[k]).join('・'), ...r.cells]), 'worst');
+        `抵抗 ±${o.tol} %（Vcc ${e[0]} V）`, '最悪の場合の表', ['組み合わせ', 'T (°C)', 'hFE', 'Vbe (V)', 'Rb (KΩ)', 'Rc (KΩ)',
+        'Vc (V)', 'Ic (mA)', 'Ib (µA)'], w.rows.map(r => [r.which.map(k => WHICH[k]).join('・'), ...r.cells]), 'worst');
       t.tBodies[0].rows[0]?.classList.add('design');
       const g = w.range;
       el('p', { class: 'range' }, `Vc ${g.vc[0]}〜${g.vc[1]} V、Ic ${g.ic[0]}〜${g.ic[1]} mA。余裕は Vc 最低の角で ` +
@@ -284,13 +343,25 @@ export class DesignView {
       if (w.notes.length)
         noteList(el('ul', { class: 'notes', 'aria-label': '最悪の場合の注意' }, null, worstEl), w.notes);
     }
+    // The spread, and beside each row the band the plot shades; the
+    // reason for a row that the program refused in a column of its own.
+    const band = new Map((w?.band ?? []).map(b => [b[0], b.slice(1)]));
+    const refused = d.spread.rows.some(r => r.length > 4);
+    const head = ['hFE', 'Vc (V)', 'Ic (mA)', 'Ib (µA)', ...band.size ? ['Vc 最低 (V)', 'Vc 最高 (V)', 'Ic 最小 (mA)',
+      'Ic 最大 (mA)'] : [], ...refused ? ['注'] : []];
     const t = table(spreadEl, `hFE ${d.spread.min}〜${d.spread.max} での動作点（25 °C。Vcc ${e[0]} V、Rb ${e[2]} KΩ、` +
-      `Rc ${e[3]} KΩ、Vbe ${e[5]} V）`, ['hFE', 'Vc (V)', 'Ic (mA)', 'Ib (µA)'], d.spread.rows, 'spread');
+      `Rc ${e[3]} KΩ、Vbe ${e[5]} V）` + (band.size ? `。最低・最高・最小・最大は、その hFE での T ${o.tmin}〜${o.tmax} °C と` +
+      `抵抗 ±${o.tol} % の最悪の幅` : ''), 'hFE のばらつきの表', head,
+    d.spread.rows.map(r => [...r.slice(0, 4), ...band.size ? band.get(r[0]) ?? ['', '', '', ''] : [],
+      ...refused ? [r[4] ?? ''] : []]), 'spread');
+    t.id = 'design-spread-table';
+    if (refused)
+      [...t.tBodies[0].rows].forEach(tr => tr.lastElementChild.classList.add('reason'));
     t.querySelectorAll('tbody tr').forEach((tr, i) => {
       if (d.spread.rows[i][0] === d.spread.design)
         tr.classList.add('design');
     });
-    plot(spreadEl, d.spread, w?.band ?? []);
+    plot(spreadEl, d.spread, w?.band ?? [], e[0], t);
     if (d.target) {
       const g = d.target;
       if (g.why) {
@@ -301,11 +372,10 @@ export class DesignView {
           `プログラムには ${g.cells.join(' ')} と入れた計算です。`, targetEl);
         if (g.notes.length)
           noteList(el('ul', { class: 'notes', 'aria-label': '目標の Ic の注意' }, null, targetEl), g.notes);
-        standardTables(targetEl, g.standards, q => q === 'Rb' ? g.Rb : g.Rc);
+        standardTables(targetEl, g.standards, q => q === 'Rb' ? g.Rb : g.Rc, '目標の Ic の ');
       }
     }
-    standardTables(std, d.standards, q => this.cycle.values[q].text);
-    this.done();
+    standardTables(std, d.standards, q => this.cycle.values[q].text, '');
   }
 
   done() {
@@ -321,7 +391,7 @@ export class DesignView {
     out.replaceChildren();  // the table and its button
     const head = [...ENTRIES.map(q => NAMES[q][1] + (NAMES[q][2] ? ` (${NAMES[q][2]})` : '')), 'Ic (mA)',
       'Ib (µA)', '注'];
-    const t = table(out, '回路の表（青地は求めた値）', head, [], 'circuits', true);
+    const t = table(out, '回路の表（* と青地は求めた値）', '回路の表', head, [], 'circuits', true);
     const body = t.tBodies[0], status = this.$('progress');
     const job = this.job = {};
     this.load().then(() => {
@@ -341,7 +411,7 @@ export class DesignView {
           n++;
           if (r.values) {
             const tr = row(frag, [...ENTRIES.map(q => r.values[q].text), r.fine.Ic, r.fine.Ib, ''], null, true);
-            ENTRIES.forEach((q, i) => r.values[q].solved && tr.cells[i].classList.add('solved'));
+            ENTRIES.forEach((q, i) => r.values[q].solved && solvedCell(tr.cells[i]));
             if (r.notes.length) {
               noted++;
               noteCell(tr.cells[8], r.notes);

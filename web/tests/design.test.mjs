@@ -262,9 +262,9 @@ test('the standard values: both resistors, solved or typed; each cell the native
             String(SERIES[name][0]).length + 1))), `${x} in ${name}`);
       assert.deepEqual(s.hfes, [d.spread.min, cycle.values.Hfe.text, d.spread.max]);
       // The nearest: no other row's Vc at the design hFE closer to the design's.
-      const off = s.rows.map(r => Math.abs(Number(r[2].split(' ')[0]) - Number(cycle.values.Vc.text)));
+      const off = s.rows.map(r => Math.abs(Number(r[2].vc) - Number(cycle.values.Vc.text)));
       if (off.every(Number.isFinite))
-        assert.equal(off[s.nearest], Math.min(...off), `nearest of ${s.rows.map(r => r[2])}`);
+        assert.equal(off[s.nearest], Math.min(...off), `nearest of ${s.rows.map(r => r[2].vc)}`);
       for (const r of s.rows) {
         s.hfes.forEach((h, k) => {
           rows.push(changed(cycle, { [s.q]: r[0], Vc: '999', Hfe: h }));
@@ -277,7 +277,7 @@ test('the standard values: both resistors, solved or typed; each cell the native
   const got = native(batch(rows)).cycles;
   assert.equal(got.length, rows.length);
   got.forEach((c, i) => {
-    const [vc, , , ic] = want[i].split(' ');
+    const { vc, ic } = want[i];
     assert.equal(vc, c.values.Vc.text, `entries ${rows[i].join(' ')}`);
     fineIs(ic, c.values.Ic.text, `entries ${rows[i].join(' ')}`);
   });
@@ -486,11 +486,26 @@ test('an entry too long to hand over again: told, not solved', () => {
   assert.equal(r.refused, -1);
 });
 
+// [entries, what is not finite]: a stage with no finite values has its
+// notes, says why, and has nothing drawn (no table of NANs, no -NAN %).
+const endless = [['12 12 999 4.7 100 0.6', /^Rb が \+INF：/], ['12 999 0 0 100 0.6', /^Vc が [-+]NAN、Ic が [-+]NAN、Ib が [-+]NAN/],
+  ['+INF 6 999 4.7 100 0.6', /^Vcc が \+INF/]];
+
+test('a cycle with no finite stage: its notes, why nothing is drawn, and nothing else', () => {
+  for (const [entries, why] of endless) {
+    const [cycle] = native(entries.replace(/ /g, '\n') + '\n999\n').cycles;
+    const d = design(solver, cycle, { ...OPTS, ic: '2' });
+    assert.match(d.none ?? '', why, entries);
+    assert.ok(d.notes.some(n => n[0] === 'inf' || n[0] === 'nan'), entries);
+    assert.deepEqual([d.sens, d.spread, d.worst, d.standards, d.target], [null, null, null, [], null], entries);
+  }
+});
+
 test('the sensitivities at the design point, in the program\'s digits', () => {
   for (const { cycle, d } of designs().slice(0, 60)) {
     const [Rb, Rc, h] = ['Rb', 'Rc', 'Hfe'].map(q => Number(cycle.values[q].text));
     const S = Rb / (Rb + h * Rc), G = h / (Rb + h * Rc);
-    if (Number.isFinite(S) && Rb > 0.1 && Rc > 0.01 && h > 0.1 && Rb < 1e6 && Rc < 1e6 && h < 1e6 && !d.alone) {
+    if (Number.isFinite(S) && Rb > 0.1 && Rc > 0.01 && h > 0.1 && Rb < 1e6 && Rc < 1e6 && h < 1e6 && !d.alone && d.none === null) {
       assert.ok(Math.abs(Number(d.sens.S) - S) < 0.006 && Math.abs(Number(d.sens.S10) - 10 * S) < 0.06, `${d.sens.S} for ${S}`);
       assert.ok(Math.abs(Number(d.sens.G) / G - 1) < 0.01, `${d.sens.G} for ${G}`);
     }
@@ -547,10 +562,11 @@ async function cycle(page, entries) {
   await page.waitForFunction(n => window.order.filter(o => o === 'design').length > n, { timeout: 10000 }, n);
 }
 
-// Each table's caption and cells, "*" after a cell marked solved.
+// Each table's caption and cells, "*" after a cell marked solved (its
+// number, then).
 const tables = page => page.evaluate(() => [...document.querySelectorAll('#design table')].map(t => ({
   caption: t.caption.textContent,
-  rows: [...t.rows].map(r => [...r.cells].map(c => c.textContent + (c.classList.contains('solved') ? '*' : ''))),
+  rows: [...t.rows].map(r => [...r.cells].map(c => c.classList.contains('solved') ? c.dataset.copy + '*' : c.textContent)),
 })));
 
 for (const name of ['chromium', 'firefox']) {
@@ -566,13 +582,17 @@ for (const name of ['chromium', 'firefox']) {
     const [worst, spread, ...standards] = shown;
     assert.match(worst.caption, /^最悪：T -20〜70 °C、hFE 99.88〜299.64（25 °C）、抵抗 ±5 %/);
     assert.deepEqual(worst.rows.slice(1).map(r => r.slice(1)), d.worst.rows.map(r => r.cells));
-    assert.deepEqual(worst.rows.map(r => r[0]), ['', '設計点（25 °C）', 'Vc 最低', 'Vc 最高', 'Ic 最小', 'Ic 最大']);
+    assert.deepEqual(worst.rows.map(r => r[0]), ['組み合わせ', '設計点（25 °C）', 'Vc 最低', 'Vc 最高', 'Ic 最小', 'Ic 最大']);
     assert.match(spread.caption, /hFE/);
-    assert.deepEqual(spread.rows, [['hFE', 'Vc (V)', 'Ic (mA)', 'Ib (µA)'], ...d.spread.rows]);
+    // The spread, each row with the band that the plot shades there.
+    const band = new Map(d.worst.band.map(b => [b[0], b.slice(1)]));
+    assert.deepEqual(spread.rows, [['hFE', 'Vc (V)', 'Ic (mA)', 'Ib (µA)', 'Vc 最低 (V)', 'Vc 最高 (V)', 'Ic 最小 (mA)',
+      'Ic 最大 (mA)'], ...d.spread.rows.map(r => [...r, ...band.get(r[0])])]);
     assert.deepEqual(standards.map(t => t.caption.match(/(R[bc]) .*? (E[0-9 /E]+)/).slice(1).join(' ').trim()),
       ['Rb E12', 'Rb E24', 'Rb E96', 'Rc E12 / E24', 'Rc E96']);
-    assert.deepEqual(standards[0].rows[0], ['Rb (KΩ)', 'hFE 99.88', 'hFE 173', 'hFE 299.64', '設計の Vc に']);
-    assert.deepEqual(standards[0].rows.slice(1), d.standards[0].rows.map((r, i) => [...r, i === d.standards[0].nearest ? '最も近い' : '']));
+    assert.deepEqual(standards[0].rows[0], ['Rb (KΩ)', 'hFE 最小 99.88', 'hFE 設計 173', 'hFE 最大 299.64', '設計の Vc に']);
+    assert.deepEqual(standards[0].rows.slice(1), d.standards[0].rows.map((r, i) => [r[0],
+      ...r.slice(1).map(c => `${c.vc} V / ${c.ic} mA`), i === d.standards[0].nearest ? '最も近い' : '']));
     const range = await page.$eval('#design-worst .range', e => e.textContent);
     assert.ok(range.startsWith(`Vc ${d.worst.range.vc[0]}〜${d.worst.range.vc[1]} V、Ic ${d.worst.range.ic[0]}〜`), range);
     const plot = await page.evaluate(() => {
@@ -583,8 +603,8 @@ for (const name of ['chromium', 'firefox']) {
     assert.match(plot.name, /hFE/);
     assert.equal(plot.role, 'img');
     assert.ok(['hFE', 'Vc (V)', 'Ic (mA)'].every(t => plot.texts.includes(t)) && plot.marks === 2, plot.texts.join());
-    // The band: its ends are the axes' ends, the worst case's Vc.
-    assert.ok(plot.texts.includes(d.worst.range.vc[0]) && plot.texts.includes(d.worst.range.vc[1]), plot.texts.join());
+    // The band, and the axes up to Vcc (the axes themselves: below).
+    assert.ok(plot.texts.includes('Vcc 12 V'), plot.texts.join());
     assert.equal(await page.$$eval('#design svg polygon.band', p => p.length), 2);
     const notes = () => page.evaluate(() => {
       const n = document.querySelector('[aria-label="注意"]');
@@ -643,7 +663,7 @@ for (const name of ['chromium', 'firefox']) {
     await page.click('#design-spread .copy');
     await page.waitForFunction(() => window.copied.length > 0);
     const tsv = (await page.evaluate(() => window.copied[0])).split('\n');
-    assert.equal(tsv[0], 'hFE\tVc (V)\tIc (mA)\tIb (µA)');
+    assert.equal(tsv[0], 'hFE\tVc (V)\tIc (mA)\tIb (µA)\tVc 最低 (V)\tVc 最高 (V)\tIc 最小 (mA)\tIc 最大 (mA)');
     assert.equal(tsv.length, (await tables(page)).find(t => /動作点/.test(t.caption)).rows.length + 1);
 
     // A pasted table, typed into its own field (not into the window).
@@ -723,5 +743,290 @@ test('chromium: a cycle read only in part is no stage to design: nothing drawn, 
   await page.evaluate(() => new Promise(requestAnimationFrame).then(() => new Promise(r => setTimeout(r, 50))));
   assert.deepEqual(errors, []);
   assert.equal(await page.evaluate(() => window.order.includes('design')), false);
+  await context.close();
+});
+
+// ---- The section as people read, copy and reach it ----
+
+// Text and its ground in the page: each element with text of its own that
+// is drawn (and each text of the plot), its colour and the colour under it,
+// layer by layer; the contrast of each, WCAG's.
+const contrasts = page => page.evaluate(() => {
+  const rgba = c => {
+    const m = c.match(/[\d.]+/g)?.map(Number) ?? [0, 0, 0, 0];
+    return m.length < 4 ? [...m, 1] : m;
+  };
+  const under = e => {
+    let top = null;
+    for (let a = e; a; a = a.parentElement) {
+      const c = rgba(getComputedStyle(a).backgroundColor);
+      top = top ? top.map((v, i) => i < 3 ? v * top[3] + c[i] * c[3] * (1 - top[3]) : top[3] + c[3] * (1 - top[3])) : c;
+      if (top[3] >= 0.999)
+        break;
+    }
+    return top.map((v, i) => i < 3 && top[3] > 0 ? v / top[3] : v);
+  };
+  const lum = ([r, g, b]) => [r, g, b].map(v => v / 255).map(v => v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4)
+    .reduce((s, v, i) => s + v * [0.2126, 0.7152, 0.0722][i], 0);
+  const ratio = (a, b) => (Math.max(lum(a), lum(b)) + 0.05) / (Math.min(lum(a), lum(b)) + 0.05);
+  const out = [];
+  for (const e of document.querySelectorAll('#design *')) {
+    if (e.closest('.unseen, title, desc') || e.getClientRects().length === 0 || getComputedStyle(e).visibility !== 'visible' ||
+      ![...e.childNodes].some(n => n.nodeType === 3 && n.data.trim()))
+      continue;
+    const svg = e instanceof SVGElement;
+    const ink = rgba(getComputedStyle(e)[svg ? 'fill' : 'color']), ground = under(svg ? e.ownerSVGElement : e);
+    out.push({ text: e.textContent.trim().slice(0, 30), ratio: ratio(ink, ground) });
+  }
+  return { out, ground: lum(under(document.getElementById('design-notes').parentElement)) };
+});
+
+// Every focusable control of the section that is drawn, and its size.
+const controls = page => page.$$eval('#design :is(button, input, textarea, select, summary, [tabindex])', l => l
+  .filter(e => e.getClientRects().length && !e.closest('[hidden]'))
+  .map(e => ({ what: e.id || e.className || e.tagName, w: e.getBoundingClientRect().width, h: e.getBoundingClientRect().height })));
+
+// A pasted table with a refused row, a row with notes and one with a solved value.
+const PASTE = 'Vcc\tVc\tRb\tRc\thFE\tVbe\n12 999 470 4.7 100 0.6\n12 999 470 4700 100 0.6\n12 x 470 4.7 100 0.6\n' +
+  '12 999 0 4.7 100 0.6\n5 2.5 999 2.4 290 0.65 7\n';
+
+async function paste(page, text) {
+  const solved = page.evaluate(() => new Promise(r => document.getElementById('design-circuits')
+    .addEventListener('solved', e => r(e.detail.rows), { once: true })));
+  await page.$eval('#design-paste', (e, t) => { e.value = t; }, text);
+  await page.click('#design-solve');
+  return solved;
+}
+
+const draws = page => page.evaluate(() => window.order.filter(o => o === 'design').length);
+// A field typed into as a person does: the old text selected away.
+async function typeInto(page, id, text) {
+  await page.focus(id);
+  await page.$eval(id, e => e.select());
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type(text);
+}
+
+for (const name of ['chromium', 'firefox']) {
+  test(`${name}: at 1400 px every table in view, each column named, copied as numbers, refusals said in words`, async () => {
+    const { page, context } = await open(browsers[name], { width: 1400, height: 900 });
+    await cycle(page, '12 6 999 4.7 173 0.65');
+    const [c] = native('12\n6\n999\n4.7\n173\n0.65\n999\n').cycles;
+    const d = design(solver, c, { ...OPTS, ic: '2' });
+    const n = await draws(page);
+    await page.$eval('#design-ic', e => { e.value = '2'; e.dispatchEvent(new Event('change')); });
+    await page.waitForFunction(n => window.order.filter(o => o === 'design').length > n, { timeout: 10000 }, n);
+    assert.equal(await paste(page, PASTE), 5);
+
+    // In view: no table wider than its box, no cell beyond the section, the
+    // notes and reasons whole (wrapped under their row).
+    const view = await page.evaluate(() => {
+      const box = document.getElementById('design').getBoundingClientRect();
+      return {
+        wide: [...document.querySelectorAll('#design .table')].filter(t => t.scrollWidth > t.clientWidth + 1)
+          .map(t => `${t.className} ${t.scrollWidth}/${t.clientWidth}`),
+        beyond: [...document.querySelectorAll('#design :is(th, td)')].filter(e => e.getBoundingClientRect().right > box.right + 0.5)
+          .map(e => e.textContent),
+        cut: [...document.querySelectorAll('#design-circuits :is(td, th)')].filter(e => e.scrollWidth > e.clientWidth + 1)
+          .map(e => e.textContent),
+        long: [...document.querySelectorAll('#design-circuits tbody tr')].map(r => r.lastElementChild.textContent).filter(t => t),
+      };
+    });
+    assert.deepEqual([view.wide, view.beyond, view.cut], [[], [], []], JSON.stringify(view));
+    assert.ok(view.long.length >= 3, view.long.join());
+    await page.screenshot({ path: `${artifacts}/design-${name}-1400.png`, fullPage: true });
+
+    // Named: the hFE columns, and each copy button for its table.
+    const heads = await page.$$eval('#design .standard thead tr', l => l.map(r => [...r.cells].map(c => c.textContent)));
+    assert.equal(heads.length, d.standards.length + d.target.standards.length);
+    for (const h of heads)
+      assert.deepEqual(h.slice(1, 4), ['hFE 最小 99.88', 'hFE 設計 173', 'hFE 最大 299.64']);
+    const named = await page.$$eval('#design button.copy', l => l.map(b => b.getAttribute('aria-label')));
+    assert.equal(new Set(named).size, named.length, named.join(' | '));
+    assert.deepEqual(named.slice(0, 2), ['TSV でコピー：最悪の場合の表', 'TSV でコピー：hFE のばらつきの表']);
+    assert.equal(named.at(-1), 'TSV でコピー：回路の表');
+    assert.ok(named.includes('TSV でコピー：目標の Ic の Rb E12 の表') && named.includes('TSV でコピー：Rc E96 の表'), named.join());
+    if (name === 'chromium') {
+      const ax = [], walk = n => { if (n.role === 'button' && n.name.startsWith('TSV')) ax.push(n.name); n.children?.forEach(walk); };
+      walk(await page.accessibility.snapshot());
+      assert.deepEqual(ax, named, 'the names a screen reader hears');
+    }
+
+    // Copied as numbers: one a cell, the units in the head, the notes in a
+    // column of their own.
+    const copies = await page.evaluate(async () => {
+      const got = [];
+      for (const b of document.querySelectorAll('#design button.copy')) {
+        b.click();
+        await new Promise(r => setTimeout(r));
+        got.push(window.copied.at(-1));
+      }
+      return got;
+    });
+    const split = t => t.replace(/\n$/, '').split('\n').map(l => l.split('\t'));
+    const NUMBER = /^[-+]?([0-9]+(\.[0-9]+)?|INF|NAN)$/;
+    copies.forEach((t, i) => {
+      const [head, ...body] = split(t);
+      for (const r of body)
+        assert.equal(r.length, head.length, `${named[i]}: ${r.join('|')}`);
+      head.forEach((h, k) => {
+        if (/\((V|mA|µA|KΩ|°C)\)$|^hFE$/.test(h))
+          for (const r of body.filter(r => !/セル|読めません/.test(r.at(-1))))
+            assert.ok(r[k] === '' || NUMBER.test(r[k]), `${named[i]}, ${h}: ${r[k]}`);
+      });
+    });
+    const std = split(copies[2]), s0 = d.target.standards[0];  // the target's come first
+    assert.deepEqual(std[0], ['Rb (KΩ)', 'hFE 最小 99.88 Vc (V)', 'hFE 最小 99.88 Ic (mA)', 'hFE 設計 173 Vc (V)',
+      'hFE 設計 173 Ic (mA)', 'hFE 最大 299.64 Vc (V)', 'hFE 最大 299.64 Ic (mA)', '設計の Vc に']);
+    assert.deepEqual(std.slice(1), s0.rows.map((r, i) => [r[0], ...r.slice(1).flatMap(c => [c.vc, c.ic]),
+      i === s0.nearest ? '最も近い' : '']));
+    const circ = split(copies.at(-1));
+    assert.deepEqual(circ[1].slice(0, 2), ['12', '6.30'], 'a solved value copied as its number');
+    assert.match(circ[2][8], /Rc を Ω で\?.*：/, 'the notes in their own column');
+
+    // A solved cell says so in its text, not only by its ground.
+    const solved = await page.$eval('#design-circuits td.solved', e => [e.textContent, e.querySelector('.unseen')?.textContent]);
+    assert.deepEqual(solved, ['6.30*（求めた値）', '（求めた値）']);
+
+    // Refused fields: why beside the field, as its description; the tables
+    // kept; full-width digits and the ideographic space read as the window
+    // reads them.
+    const before = await tables(page);
+    for (const [f, text, why] of [['#design-min', 'abc', /hFE 最小 の「abc」は数として読めません/],
+      ['#design-min', '０', /範囲の外/], ['#design-tol', '８０', /許容差 の「80」は範囲の外です/]]) {
+      await typeInto(page, f, text);
+      await page.keyboard.press('Tab');
+      await page.waitForFunction(() => document.getElementById('design-why')?.isConnected);
+      const said = await page.$eval(f, e => {
+        const to = document.getElementById(e.getAttribute('aria-describedby'));
+        return [to?.textContent, e.getAttribute('aria-invalid'), to?.previousElementSibling?.contains(e)];
+      });
+      assert.match(said[0] ?? '', why, text);
+      assert.deepEqual(said.slice(1), ['true', true], text);
+      if (name === 'chromium') {
+        const node = await page.accessibility.snapshot({ root: await page.$(f) });
+        assert.match(node.description ?? '', why, 'the field\'s description');
+      }
+      assert.deepEqual(await tables(page), before, 'the tables kept');
+      await typeInto(page, f, f === '#design-tol' ? '5' : '');
+      await page.keyboard.press('Tab');
+    }
+    await page.waitForFunction(() => !document.getElementById('design-why')?.isConnected);
+    await typeInto(page, '#design-min', '　５０　');
+    await typeInto(page, '#design-max', '３００');
+    await page.keyboard.press('Tab');
+    // (The redraw after the tolerance's may come first.)
+    await page.waitForFunction(() => document.querySelector('#design-spread-table tbody th')?.textContent === '50',
+      { timeout: 10000 });
+    const hfes = (await tables(page)).find(t => /動作点/.test(t.caption)).rows.map(r => r[0]);
+    assert.deepEqual([hfes[1], hfes.at(-1)], ['50', '300']);
+    assert.equal(await page.$eval('#design-min', e => e.hasAttribute('aria-describedby')), false);
+    await context.close();
+  });
+
+  test(`${name}: after each field's edit, Tab reaches the next control and the redraw leaves the focus there`, async () => {
+    const { page, context } = await open(browsers[name], DESKTOP);
+    await cycle(page, '12 6 999 4.7 173 0.65');
+    // [field, text, whether it draws the section again]
+    for (const [f, text, draws] of [['min', '90', false], ['max', '310', true], ['tmin', '-25', true], ['tmax', '75', true],
+      ['tol', '2', true], ['drift', '-2.1', true], ['xtb', '1.4', true], ['ic', '2', true]]) {
+      const n = await page.evaluate(() => window.order.filter(o => o === 'design').length);
+      await typeInto(page, '#design-' + f, text);
+      await page.keyboard.press('Tab');
+      await page.evaluate(() => { window.next = document.activeElement; });
+      if (draws)
+        await page.waitForFunction(n => window.order.filter(o => o === 'design').length > n, { timeout: 10000 }, n);
+      else
+        await page.waitForFunction(() => document.getElementById('design-why')?.isConnected);
+      await page.evaluate(() => new Promise(requestAnimationFrame));
+      const at = await page.evaluate(() => [document.activeElement === window.next, window.next.isConnected,
+        window.next.closest('#design') !== null, window.next.id || window.next.getAttribute('aria-label')]);
+      assert.deepEqual(at.slice(0, 3), [true, true, true], `after ${f}: ${at[3]}`);
+    }
+    await context.close();
+  });
+
+  test(`${name}: the plot reads off values: three labelled ticks on each axis, Vc from 0 to Vcc, Ic from 0, its table named`, async () => {
+    const { page, context } = await open(browsers[name], DESKTOP);
+    await cycle(page, '12 6 999 4.7 173 0.65');
+    const [c] = native('12\n6\n999\n4.7\n173\n0.65\n999\n').cycles;
+    const d = design(solver, c, OPTS);
+    const p = await page.evaluate(() => {
+      const svg = document.querySelector('#design svg');
+      const ticks = cls => [...svg.querySelectorAll(`text.tick${cls}`)].map(t => [t.textContent, Number(t.getAttribute(cls ? 'y' : 'x'))]);
+      const details = document.getElementById(svg.getAttribute('aria-details'));
+      return {
+        vc: ticks('.vc'), ic: ticks('.ic'), x: ticks(':not(.vc):not(.ic)'), grid: svg.querySelectorAll('.grid').length,
+        table: details?.tagName, caption: details?.caption?.textContent,
+        desc: document.getElementById(svg.getAttribute('aria-describedby'))?.textContent,
+        texts: [...svg.querySelectorAll('text')].map(t => t.textContent), bands: svg.querySelectorAll('polygon.band').length,
+      };
+    });
+    for (const axis of ['vc', 'ic', 'x'])
+      assert.ok(p[axis].length >= 3, `${axis}: ${JSON.stringify(p[axis])}`);
+    // Upward in value, upward on the screen; from 0.
+    for (const axis of ['vc', 'ic']) {
+      assert.equal(Number(p[axis][0][0]), 0, axis);
+      p[axis].slice(1).forEach(([t, y], i) => assert.ok(Number(t) > Number(p[axis][i][0]) && y < p[axis][i][1], axis));
+    }
+    assert.ok(Number(p.vc.at(-1)[0]) >= 12, 'Vc up to Vcc');
+    assert.ok(Number(p.ic.at(-1)[0]) >= Number(d.worst.range.ic[1]), 'Ic up to its highest');
+    assert.deepEqual([p.x[0][0], p.x.at(-1)[0]], [d.spread.min, d.spread.max]);
+    assert.ok(p.grid >= 6 && p.bands === 2, JSON.stringify(p));
+    assert.ok(p.texts.includes('Vcc 12 V') && p.texts.some(t => t.includes(`Vc ${d.spread.rows.find(r => r[0] === d.spread.design)[1]} V`)), p.texts.join());
+    assert.equal(p.table, 'TABLE');
+    assert.match(p.caption, /動作点/);
+    assert.ok(p.desc.includes(p.caption), p.desc);
+    await (await page.$('#design svg')).screenshot({ path: `${artifacts}/design-${name}-plot-axes.png` });
+    await context.close();
+  });
+
+  test(`${name}: a cycle with no finite stage (Rb +INF): why, and no table, plot or NAN`, async () => {
+    const { page, context } = await open(browsers[name], DESKTOP);
+    await cycle(page, '12 12 999 4.7 100 0.6');
+    const got = await page.evaluate(() => {
+      const box = document.getElementById('design');
+      return { none: document.getElementById('design-none').textContent, shown: document.getElementById('design-none').offsetHeight > 0,
+        tables: box.querySelectorAll('.per-cycle table').length, plots: box.querySelectorAll('svg').length,
+        notes: [...document.querySelectorAll('#design-notes li')].map(l => l.dataset.kind), text: box.innerText };
+    });
+    assert.match(got.none, /^Rb が \+INF：/);
+    assert.deepEqual([got.shown, got.tables, got.plots, got.notes], [true, 0, 0, ['swing', 'inf']]);
+    assert.doesNotMatch(got.text, /NAN|約 [-+]?INF/);
+    await context.close();
+  });
+}
+
+test('chromium: on a touch screen every control of the section 44 by 44 px at least', async () => {
+  const { page, context } = await open(browsers.chromium, PHONE);
+  await cycle(page, '12 6 999 4.7 173 0.65');
+  await page.$eval('#design-ic', e => { e.value = '2'; e.dispatchEvent(new Event('change')); });
+  await page.waitForFunction(() => document.querySelector('#design-target .result'));
+  assert.equal(await paste(page, PASTE), 5);
+  const small = (await controls(page)).filter(c => c.w < 44 - 0.5 || c.h < 44 - 0.5);
+  assert.deepEqual(small, []);
+  assert.ok((await controls(page)).length > 20);
+  await context.close();
+});
+
+test('chromium: light, dark and forced colours: text 4.5:1 or more, the section dark in a dark scheme', async () => {
+  const { page, context } = await open(browsers.chromium, DESKTOP);
+  await cycle(page, '12 6 999 4.7 173 0.65');
+  await page.$eval('#design-ic', e => { e.value = '2'; e.dispatchEvent(new Event('change')); });
+  await page.waitForFunction(() => document.querySelector('#design-target .result'));
+  assert.equal(await paste(page, PASTE), 5);
+  await page.focus('#design-circuits td.noted');
+  const cdp = await page.createCDPSession();  // (puppeteer knows no forced colours)
+  for (const [scheme, forced] of [['light', 'none'], ['dark', 'none'], ['light', 'active'], ['dark', 'active']]) {
+    await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-color-scheme', value: scheme },
+      { name: 'forced-colors', value: forced }] });
+    const { out, ground } = await contrasts(page);
+    const low = out.filter(t => t.ratio < 4.5);
+    assert.deepEqual(low, [], `${scheme}, forced colours ${forced}`);
+    assert.ok(out.length > 100, `${out.length} texts`);
+    if (scheme === 'dark' && forced === 'none')
+      assert.ok(ground < 0.05, `a dark ground: luminance ${ground}`);
+    await page.screenshot({ path: `${artifacts}/design-${scheme}-${forced === 'active' ? 'forced' : 'plain'}.png`, fullPage: true });
+  }
   await context.close();
 });
