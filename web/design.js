@@ -196,9 +196,13 @@ function morph(live, fresh) {
 export class DesignView {
   constructor(circuit) {
     const box = this.box = document.getElementById('design');
-    // Shown once its style is in, so that it never shows unstyled.
-    el('link', { rel: 'stylesheet', href: 'design.css' }, null, document.head)
-      .addEventListener('load', () => { box.hidden = false; });
+    // Shown once its style is in, so that it never shows unstyled; styled
+    // settles then (or when the style cannot be had).
+    const style = el('link', { rel: 'stylesheet', href: 'design.css' }, null, document.head);
+    this.styled = new Promise(done => {
+      style.addEventListener('load', () => { box.hidden = false; done(); });
+      style.addEventListener('error', () => done());
+    });
     box.open = stored(KEY) !== 'hidden';
     box.addEventListener('toggle', () => {
       store(KEY, box.open ? 'shown' : 'hidden');

@@ -237,15 +237,21 @@ function compile() {
   }).then(b => WebAssembly.compile(b));
 }
 
+// The design section, once the page has loaded: the first prompt comes first.
+const designed = new Promise(loaded => addEventListener('load', loaded))
+  .then(() => import('./design.js')).then(m => new m.DesignView(circuit).styled);
+
 // The site's files kept for offline use by the service worker, registered
 // in the frame that draws the first prompt (after its drawing), so that the
-// worker's fetches never delay the page's own.
+// worker's fetches never delay the page's own, and once the design
+// section's files are in too: the worker asks for every file of the site,
+// and one that the page was still fetching would be fetched twice.
 let kept = !('serviceWorker' in navigator) || location.protocol === 'file:';
 function keepOffline() {
   if (kept)
     return;
   kept = true;
-  requestAnimationFrame(() => navigator.serviceWorker.register('sw.js').catch(() => {}));
+  designed.finally(() => requestAnimationFrame(() => navigator.serviceWorker.register('sw.js').catch(() => {})));
 }
 
 function end(me) {
@@ -500,5 +506,3 @@ pad.addEventListener('click', e => {
 
 start();
 keys.focus();
-// The design section, once the page has loaded: the first prompt comes first.
-addEventListener('load', () => import('./design.js').then(m => new m.DesignView(circuit)));

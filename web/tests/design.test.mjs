@@ -635,16 +635,6 @@ for (const name of ['chromium', 'firefox']) {
     const svg = await page.$('#design svg');
     await svg.screenshot({ path: `${artifacts}/design-${name}-plot.png` });
 
-    // From the window by keys alone: Esc, then Shift+Tab through the circuit's switch.
-    await page.keyboard.press('Escape');
-    let reached = false;
-    for (let i = 0; i < 12 && !reached; i++) {
-      await page.keyboard.down('Shift');
-      await page.keyboard.press('Tab');
-      await page.keyboard.up('Shift');
-      reached = await page.evaluate(() => document.activeElement.closest('#design') !== null);
-    }
-    assert.ok(reached, 'the section reached by Shift+Tab');
     await page.click('#screen');
 
     // Notes: Rc typed in ohms, and so Vc at Vbe.
@@ -715,6 +705,20 @@ for (const name of ['chromium', 'firefox']) {
     const hfes = (await tables(again.page)).find(t => /動作点/.test(t.caption)).rows.map(r => r[0]);
     assert.deepEqual([hfes[1], hfes.at(-1)], ['100', '300']);
     assert.deepEqual(await again.page.$$eval('#design input', f => f.slice(0, 2).map(e => e.value)), ['100', '300']);
+
+    // From the window by keys alone: Esc, then Shift+Tab past the page's
+    // start, the circuit's switch.  Last, as the focus goes through the
+    // browser's own controls on the way, which headless Firefox then keeps
+    // as its window's, so that no element of the page matches :focus.
+    await again.page.keyboard.press('Escape');
+    let reached = false;
+    for (let i = 0; i < 12 && !reached; i++) {
+      await again.page.keyboard.down('Shift');
+      await again.page.keyboard.press('Tab');
+      await again.page.keyboard.up('Shift');
+      reached = await again.page.evaluate(() => document.activeElement.closest('#design') !== null);
+    }
+    assert.ok(reached, 'the section reached by Shift+Tab');
     await context.close();
   });
 }
