@@ -601,16 +601,15 @@ for (const name of ['chromium', 'firefox']) {
     await page.mouse.click(x, y);
     assert.equal(await page.evaluate((x, y) => document.elementFromPoint(x, y).id, x, y), 'page');
     const n = await page.evaluate(() => window.keysSeen.length);
-    // Each browser starts where it will (Chromium at the top, Firefox after
-    // the place clicked), until the window, where a Tab is a blank.
+    // Each browser starts where it will (from the text nearest the place
+    // clicked, which the layout beside it decides), until the window, where
+    // a Tab is a blank.
     const path = [];
     while (path.at(-1) !== 'keys' && path.length < 20) {
       await page.keyboard.press('Tab');
       path.push(await focused(page));
     }
     assert.ok(path.length < 20 && !path.slice(0, -1).includes('BODY'), path.join(' '));
-    if (name === 'chromium')
-      assert.deepEqual(path.slice(-3), ['SUMMARY', 'restart', 'keys']);  // the drawing's switch, 再実行
     assert.deepEqual(await page.evaluate(n => window.keysSeen.slice(n).filter(k => k[1]), n), [], 'no Tab taken');
     await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
     assert.deepEqual(await rows(page), [...header, VCC, ...Array(16).fill('')]);
