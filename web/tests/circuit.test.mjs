@@ -232,8 +232,11 @@ test('on a phone: below the window, the width of the screen; the switch remember
   const context = await newContext(PHONE);
   let page = await open(context);
   await typed(page, '12 999 470 4.7 100 0.6');
-  const boxes = () => page.evaluate(() => ['win', 'circuit'].map(id =>
-    document.getElementById(id).getBoundingClientRect().toJSON()));
+  // In the page's own co-ordinates: a tap may scroll it.
+  const boxes = () => page.evaluate(() => ['win', 'circuit'].map(id => {
+    const b = document.getElementById(id).getBoundingClientRect().toJSON();
+    return { ...b, top: b.top + scrollY, bottom: b.bottom + scrollY };
+  }));
   const [win, circuit] = await boxes();
   assert.ok(circuit.top >= win.bottom, `${circuit.top} below ${win.bottom}`);
   assert.ok(circuit.left >= 0 && circuit.right <= 360 && circuit.width > 340, `${circuit.left}..${circuit.right}`);
