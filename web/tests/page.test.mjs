@@ -594,10 +594,17 @@ for (const name of ['chromium', 'firefox']) {
 
   test(`${name}: Tab from the page's background moves the focus, as on any page`, async () => {
     const page = await at({ setup: keysSeen });
-    // The grey at the left of the view's foot, beside the design section:
-    // a click on the section, after its last control, would be followed by
-    // a Tab out of the page, as after the last control of any page.
-    const [x, y] = await page.evaluate(() => [5, innerHeight - 5]);
+    // A point of the page's own grey, beside the window, the drawing and
+    // the section (where, the fonts decide): a click on the section, after
+    // its last control, would be followed by a Tab out of the page, as
+    // after the last control of any page.
+    const [x, y] = await page.evaluate(() => {
+      for (let y = innerHeight - 5; y > 0; y -= 20)
+        for (let x = 5; x < innerWidth; x += 20)
+          if (document.elementFromPoint(x, y)?.id === 'page')
+            return [x, y];
+      return [5, innerHeight - 5];
+    });
     await page.mouse.click(x, y);
     assert.equal(await page.evaluate((x, y) => document.elementFromPoint(x, y).id, x, y), 'page');
     const n = await page.evaluate(() => window.keysSeen.length);
