@@ -12,6 +12,16 @@ import { runInThisContext } from 'node:vm';
 const compiled = {}, loaders = {};
 process.setMaxListeners(0);  // each instance adds its own handlers
 
+// A run's end must never end this process: what comes after it (a test's
+// other cases) would go unrun, and the process end as if all had passed.
+let running = 0;
+process.on('exit', () => {
+  if (running > 0) {
+    console.error('batch.mjs: the process ended during a run of the program');
+    process.exitCode = 1;
+  }
+});
+
 // The loader, a classic script where the site's package.json makes every
 // .js file an ES module (which require() refuses): run as require() runs
 // a CommonJS file, in a function given module, exports, require and its
@@ -50,10 +60,18 @@ export async function runBatch(site, input, tap = null) {
     return {};
   };
   // exit() ends the run by throwing its ExitStatus, as on the page; any
-  // other error is a failure.
-  const m = await createBiascalc({ conio, instantiateWasm });
-  m.ccall('main', 'number', [], [], { async: true }).then(status => m._exit(status))
-    .catch(e => e?.name === 'ExitStatus' ? ended(e.status) : failed(e));
-  const status = await done;
-  return { status, out };
+  // other error is a failure.  In node the loader would end the process
+  // there, unless it has a quit of ours (Emscripten 3.1.6) or is in an
+  // async call (3.1.69, which takes none, and throws it).
+  const quit = (status, toThrow) => { throw toThrow; };
+  running++;
+  try {
+    const m = await createBiascalc({ conio, instantiateWasm, quit });
+    m.ccall('main', 'number', [], [], { async: true }).then(status => m._exit(status))
+      .catch(e => e?.name === 'ExitStatus' ? ended(e.status) : failed(e));
+    const status = await done;
+    return { status, out };
+  } finally {
+    running--;
+  }
 }
