@@ -401,10 +401,15 @@ export class DesignView {
     this.load().then(() => {
       const rows = circuits(this.solver, text);
       let n = 0, bad = 0, noted = 0, header = false;
+      // The rows, and the count, go into the page a few times a second, not
+      // at every slice: each frame that changes the page costs the browser
+      // in proportion to all the rows there, and a slice's worth a frame
+      // made 10,000 rows quadratic.
+      let frag = document.createDocumentFragment(), shown = performance.now();
       const slice = () => {
         if (this.job !== job)
           return;
-        const until = performance.now() + 12, frag = document.createDocumentFragment();
+        const until = performance.now() + 12;
         let next;
         while (performance.now() < until && !(next = rows.next()).done) {
           const [cells, r] = next.value;
@@ -425,9 +430,13 @@ export class DesignView {
             row(frag, [...ENTRIES.map((q, i) => cells[i] ?? ''), '', '', r.why], 'refused', true);
           }
         }
-        body.append(frag);
-        status.textContent = `${n} 行（うち入力できない行 ${bad}、注のある行 ${noted}）` +
-          (header ? '。見出しの行は飛ばしました' : '') + (next?.done ? '' : ' …');
+        if (next?.done || performance.now() - shown > 250) {
+          body.append(frag);
+          frag = document.createDocumentFragment();
+          shown = performance.now();
+          status.textContent = `${n} 行（うち入力できない行 ${bad}、注のある行 ${noted}）` +
+            (header ? '。見出しの行は飛ばしました' : '') + (next?.done ? '' : ' …');
+        }
         if (next?.done) {
           out.dispatchEvent(new CustomEvent('solved', { detail: { rows: n } }));
           return;
