@@ -23,6 +23,9 @@ struct circuit {
 // and prints its line, then prints the collector and base currents.
 void solve_and_report(circuit &c);
 
+// Kilo-ohms held in ohms, as a resistor's line prints them.
+double kohms(float ohms);
+
 // The collector current (mA) and base current (µA) of a circuit that
 // solve_and_report has solved, as it computes and stores them.
 void currents(const circuit &c, float &Ic, float &Ib);

@@ -32,11 +32,10 @@ wide widen(const circuit &c)
     return {x_widen(c.Vcc), x_widen(c.Vc), x_widen(c.in_ohms.Rb), x_widen(c.in_ohms.Rc), x_widen(c.Hfe), x_widen(c.Vbe)};
 }
 
-// Kilo-ohms held in ohms, as a resistor's line prints them: the quotient
-// rounded to the extended format, then to double.
-double kohms(float ohms) { return x_to_f64(x_widen(ohms) / x_widen(ohms_per_kohm)); }
-
 }  // namespace
+
+// The quotient rounded to the extended format, then to double.
+double kohms(float ohms) { return x_to_f64(x_widen(ohms) / x_widen(ohms_per_kohm)); }
 
 void solve_and_report(circuit &c)
 {

@@ -153,9 +153,6 @@ std::string two(double v)
     return std::string(b, render2(v, b));
 }
 
-// Kilo-ohms held in ohms, as a resistor's line prints them.
-std::string kohms(float ohms) { return two(x_to_f64(x(ohms) / kilo)); }
-
 // A current to three significant digits at least and never fewer than the
 // console's two decimals, exactly from its stored float: with two decimals it
 // is the console's rendering; with more, rounding it to two gives the
@@ -281,7 +278,7 @@ std::string shown(stage &s, int q)
 {
     if (!s.solved[q])
         return s.text[q];
-    return q == RB || q == RC ? kohms(at(s.c, q)) : two(at(s.c, q));
+    return q == RB || q == RC ? two(kohms(at(s.c, q))) : two(at(s.c, q));
 }
 
 void put(const char *kind, const char *brief, const std::string &ja, const std::string &en)
