@@ -19,17 +19,9 @@ import { QUANTITIES } from './texts.js';
 
 const ALL = QUANTITIES.map(q => q.key);
 
-// Symbol, its subscript, the unit; the name is the program's (texts.js).
-const LABELS = {
-  Vcc: ['V', 'CC', 'V'],
-  Vc: ['V', 'C', 'V'],
-  Rb: ['R', 'B', 'KΩ'],
-  Rc: ['R', 'C', 'KΩ'],
-  Hfe: ['h', 'FE', ''],
-  Vbe: ['V', 'BE', 'V'],
-  Ic: ['I', 'C', 'mA'],
-  Ib: ['I', 'B', 'μA'],
-};
+// Symbol, its subscript, the unit: the program's (texts.js), as its legend
+// and its result lines write them.
+const LABELS = Object.fromEntries(QUANTITIES.map(q => [q.key, [q.letter, q.sub, q.unit]]));
 const NAMES = Object.fromEntries(QUANTITIES.map(q => [q.key, q.name]));
 
 // Where each label stands: x, y of its symbol's baseline, the anchor, and the

@@ -23,6 +23,7 @@ import { narrow } from './term.js';
 import { QUANTITIES } from './texts.js';
 import { ENTRIES, NAMES, bytesOf, short } from './design-solver.js';
 import { neighbours } from './design-series.js';
+import { RECORDS } from './design-records.js';
 
 export { ENTRIES, NAMES };
 
@@ -124,20 +125,21 @@ function standards(solver, entries, q, three, vc) {
 // The worst case: design.cpp's rows, range and band, over the fields'
 // temperatures and tolerance.
 function worst(solver, entries, lo, hi, f, hfes) {
-  const lines = solver.worst([entries[0], entries[2], entries[3], entries[4], entries[5], lo, hi,
-    f.tmin, f.tmax, f.tol, f.drift, f.xtb, ...hfes]);
-  if (lines === null)
+  const [Vcc, , Rb, Rc, Hfe, Vbe] = entries;
+  const records = solver.worst({ Vcc, Rb, Rc, Hfe, Vbe, hfe_min: lo, hfe_max: hi, t_min: f.tmin, t_max: f.tmax,
+    tol: f.tol, drift: f.drift, xtb: f.xtb }, hfes);
+  if (records === null)
     return null;
   const w = { rows: [], range: null, band: [], notes: [] };
-  for (const [what, ...rest] of lines) {
-    if (what === 'row')
-      w.rows.push({ which: rest[0].split(','), cells: rest.slice(1) });
-    else if (what === 'range')
-      w.range = { vc: [rest[0], rest[1]], ic: [rest[2], rest[3]], low: rest[4], high: rest[5] };
-    else if (what === 'band')
-      w.band.push(rest);
-    else if (what === 'note')
-      w.notes.push(rest);
+  for (const r of records) {
+    if (r.record === 'corner')
+      w.rows.push({ which: r.which.split(','), cells: [r.T, r.hFE, r.Vbe, r.Rb, r.Rc, r.Vc, r.Ic, r.Ib] });
+    else if (r.record === 'range')
+      w.range = { vc: [r.vc_low, r.vc_high], ic: [r.ic_low, r.ic_high], low: r.headroom_low, high: r.headroom_high };
+    else if (r.record === 'band')
+      w.band.push([r.hFE, r.vc_low, r.vc_high, r.ic_low, r.ic_high]);
+    else if (r.record === 'note')
+      w.notes.push(RECORDS.note.map(f => r[f]));
   }
   // Each row a cycle that a person can type again: one the program would
   // refuse (a Vbe drifted below zero) is no corner of a real stage.
@@ -151,10 +153,10 @@ function worst(solver, entries, lo, hi, f, hfes) {
 
 // The target current: Rc from design.cpp, then Rb by the program's solver.
 function target(solver, entries, ic, three, vc) {
-  const t = solver.target([entries[0], entries[1], ic]);
+  const t = solver.target({ Vcc: entries[0], Vc: entries[1], Ic: ic });
   if (t === null || t.r !== 1)
     return { ic, why: `Vcc ${entries[0]} V と Vc ${entries[1]} V から、Ic ${ic} mA の Rc は求まりません（Vc は Vcc より低い値です）。` };
-  const [, digits, shown] = t.lines[0];
+  const { digits, shown } = t.records[0];
   const cells = entries.slice();
   cells[ENTRIES.indexOf('Rc')] = digits;
   cells[ENTRIES.indexOf('Rb')] = '999';

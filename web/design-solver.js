@@ -12,22 +12,43 @@
 //    alone; or, where the program would refuse the row, { refused, why }
 //    (the cell's index, and why in Japanese; -1 for a row that is not six
 //    cells).
-//  - solver.worst(lines) and solver.target(lines) hand design_worst and
-//    design_target their lines and answer their output's lines, each split
-//    at its tabs (null for a line that is not a number).
+//  - solver.worst(values, points) and solver.target(values) hand
+//    design_worst and design_target their inputs, each field of
+//    design-records.h by its name (and the hFE points), and answer the
+//    records written (null when an input is not a number); target also
+//    with the call's answer, { r, records }.
+//  - records(text): the records of an output, each { record (its name),
+//    and its fields by name }, as design-records.h declares them.
 import { CycleReader, scan } from './cycle.js';
 import { QUANTITIES } from './texts.js';
+import { RECORDS, INPUTS } from './design-records.js';
 
 // The six entries in the order asked.
 export const ENTRIES = QUANTITIES.filter(q => q.prompt !== null).map(q => q.key);
 
-// Each quantity's name as the program gives it (texts.js), its symbol and
-// its unit.
-const SYMBOLS = {
-  Vcc: ['Vcc', 'V'], Vc: ['Vc', 'V'], Rb: ['Rb', 'KΩ'], Rc: ['Rc', 'KΩ'], Hfe: ['hFE', ''], Vbe: ['Vbe', 'V'],
-  Ic: ['Ic', 'mA'], Ib: ['Ib', 'μA'],
-};
-export const NAMES = Object.fromEntries(QUANTITIES.map(q => [q.key, [q.name, ...SYMBOLS[q.key]]]));
+// Each quantity's name, its symbol and its unit, as the program gives them
+// (texts.js), the symbol on one line as textbooks write it: a capital's
+// subscript in small letters (Vcc), a small letter's in capitals (hFE).
+const symbol = q => q.letter + (q.letter === q.letter.toUpperCase() ? q.sub.toLowerCase() : q.sub);
+export const NAMES = Object.fromEntries(QUANTITIES.map(q => [q.key, [q.name, symbol(q), q.unit]]));
+
+export function records(text) {
+  return text.split('\n').filter(l => l !== '').map(l => {
+    const [name, ...f] = l.split('\t'), names = RECORDS[name];
+    if (names === undefined || names.length !== f.length)
+      throw new Error(`biasdesign wrote a record that design-records.h does not declare: ${l}`);
+    return Object.fromEntries([['record', name], ...names.map((n, i) => [n, f[i]])]);
+  });
+}
+
+// A call's input: each field it declares, by name, then the repeated one.
+function input(call, values, more = []) {
+  const { fields, repeated } = INPUTS[call];
+  const names = Object.keys(values);
+  if (names.length !== fields.length || !fields.every(f => names.includes(f)) || (more.length > 0 && !repeated))
+    throw new Error(`design_${call} takes ${fields.join(' ')}${repeated ? ` and ${repeated}s` : ''}, not ${names.join(' ')}`);
+  return [...fields.map(f => `${f}\t${values[f]}`), ...more.map(v => `${repeated}\t${v}`)];
+}
 
 // Text as the program reads it: one byte a character, none of the
 // scanner's bytes standing for anything else.
@@ -90,20 +111,20 @@ export class Solver {
     return { r, out: new Uint8Array(w.memory.buffer, w.design_output(), w.design_output_length()).slice() };
   }
 
-  // Lines handed over, the output's lines split at their tabs.
-  lines(fn, lines) {
-    const done = this.call(fn, bytesOf(lines.join('\n') + '\n'));
+  // A named input handed over, the records written.
+  named(call, values, more) {
+    const done = this.call('design_' + call, bytesOf(input(call, values, more).join('\n') + '\n'));
     if (done === null || done.r < 0)
       return null;
-    return { r: done.r, lines: utf8.decode(done.out).split('\n').filter(l => l !== '').map(l => l.split('\t')) };
+    return { r: done.r, records: records(utf8.decode(done.out)) };
   }
 
-  worst(lines) {
-    return this.lines('design_worst', lines)?.lines ?? null;
+  worst(values, points) {
+    return this.named('worst', values, points)?.records ?? null;
   }
 
-  target(lines) {
-    return this.lines('design_target', lines);
+  target(values) {
+    return this.named('target', values);
   }
 
   row(cells) {
@@ -125,16 +146,16 @@ export class Solver {
     reader.wrote(done.out.subarray(0, nul));
     const r = { values: cycles[0]?.values, fine: {}, sens: null, notes: [], alone: false };
     const stored = [];
-    for (const [what, ...f] of utf8.decode(done.out.subarray(nul + 1)).split('\n').map(l => l.split('\t'))) {
-      if (what === 'cell')
-        stored.push(f[0]);
-      else if (what === 'Ic' || what === 'Ib')
-        r.fine[what] = f[0];
-      else if (what === 'sens')
-        r.sens = { S: f[0], S10: f[1], G: f[2], G10: f[3] };
-      else if (what === 'note')
-        r.notes.push(f);
-      else if (what === 'alone')
+    for (const rec of records(utf8.decode(done.out.subarray(nul + 1)))) {
+      if (rec.record === 'cell')
+        stored.push(rec.stored);
+      else if (rec.record === 'currents')
+        r.fine = { Ic: rec.Ic, Ib: rec.Ib };
+      else if (rec.record === 'sens')
+        r.sens = { S: rec.S, S10: rec.S10, G: rec.G, G10: rec.G10 };
+      else if (rec.record === 'note')
+        r.notes.push(RECORDS.note.map(f => rec[f]));
+      else if (rec.record === 'alone')
         r.alone = true;
     }
     if (cycles.length === 1)

@@ -36,12 +36,14 @@ function makeTexts(src) {
   const dialogue = literals(readFileSync(join(src, 'dialogue.cpp'), 'utf8'), 'dialogue.cpp');
   const solve = literals(readFileSync(join(src, 'solve.cpp'), 'utf8'), 'solve.cpp');
   // The legend names each quantity by its symbol: "ＶCC = 電源電圧" is Vcc.
-  const legend = new Map();
+  const legend = new Map(), symbols = new Map();
   for (const t of dialogue) {
     const m = /^ *(\S+?) *= (\S+)/.exec(t);
     if (m) {
       const symbol = m[1].normalize('NFKC');
-      legend.set(m[2], symbol[0].toUpperCase() + symbol.slice(1).toLowerCase());
+      const key = symbol[0].toUpperCase() + symbol.slice(1).toLowerCase();
+      legend.set(m[2], key);
+      symbols.set(key, [symbol[0], symbol.slice(1)]);
     }
   }
   if (legend.size === 0)
@@ -76,7 +78,11 @@ function makeTexts(src) {
       throw new Error(`solve.cpp: the result line ${JSON.stringify(text)} names nothing before its は`);
     const key = keyOf(name[1], 'solve.cpp');
     const prompt = prompts.find(p => p.key === key);
-    return { key, name: name[1], prompt: prompt ? prompt.text : null, result: text };
+    // The symbol as the legend writes it, a current's as its resistor's
+    // (I for R); the unit as the result line prints it after the number.
+    const [letter, sub] = symbols.get(key) ?? ['I', symbols.get('R' + key.slice(1))[1]];
+    const unit = text.slice(text.indexOf('%.2f') + 4).normalize('NFKC').trim();
+    return { key, name: name[1], prompt: prompt ? prompt.text : null, result: text, letter, sub, unit };
   });
   // The entries first, as asked, then the currents, as printed.
   const entered = prompts.map(p => quantities.find(q => q.key === p.key));
@@ -87,12 +93,16 @@ function makeTexts(src) {
   return `// Made from the calculator's sources (src/dialogue.cpp, src/solve.cpp) when
 // the site is built (make-texts.mjs): the dialogue's texts as it writes them.
 //  - QUANTITIES: the six entries in the order asked, then the two currents
-//    as printed; each { key, name, prompt (null for a current), result },
-//    the result being the line's format, "%.2f" where its number goes.
+//    as printed; each { key, name, prompt (null for a current), result,
+//    letter, sub, unit }, the result being the line's format, "%.2f" where
+//    its number goes; the symbol's letter and subscript as the legend
+//    writes them (a current's as its resistor's), the unit as the result
+//    line prints it.
 //  - BANNER, REFUSED (the invalid-input message), MENU (the continue
 //    menu's last row), each with its line ends.
 export const QUANTITIES = [
-${table.map(q => `  { key: ${js(q.key)}, name: ${js(q.name)}, prompt: ${js(q.prompt)}, result: ${js(q.result)} },`).join('\n')}
+${table.map(q => `  { key: ${js(q.key)}, name: ${js(q.name)}, prompt: ${js(q.prompt)}, result: ${js(q.result)}, ` +
+  `letter: ${js(q.letter)}, sub: ${js(q.sub)}, unit: ${js(q.unit)} },`).join('\n')}
 ];
 export const BANNER = ${js(banner)};
 export const REFUSED = ${js(refused)};

@@ -19,6 +19,9 @@ test('each quantity with its name, its prompt and its result line, in the order 
     ['Rc', 'コレクタ抵抗', true, 2], ['Hfe', '電流増幅率', true, 2], ['Vbe', 'ﾍﾞｰｽ･ｴﾐｯﾀ電圧', true, 2],
     ['Ic', 'コレクタ電流', false, 2], ['Ib', 'ベース電流', false, 2]]);
   assert.equal(QUANTITIES[1].prompt, '     コレクタ電圧  (V)？ ');
+  // Each symbol as the legend writes it, each unit as its line prints it.
+  assert.deepEqual(QUANTITIES.map(q => q.letter + '_' + q.sub + ' ' + q.unit),
+    ['V_CC V', 'V_C V', 'R_B KΩ', 'R_C KΩ', 'h_FE ', 'V_BE V', 'I_C mA', 'I_B μA']);
   assert.equal(QUANTITIES[7].result, '     ベース電流は　  %.2fμＡ　\n');
   assert.deepEqual([BANNER, REFUSED, MENU], ['                ******   Velmorandiskarthen   *****\n\n',
     '      入力値が不適です。\n', '        選択してください。\n']);

@@ -1,0 +1,14 @@
+// The collector resistor for a collector current wanted: Rc = (Vcc - Vc) /
+// Ic, in kilo-ohms, in the program's arithmetic.  (Rb then comes from the
+// program's own solver, as a row.)
+#include <cmath>
+
+#include "design-records.h"
+#include "design.h"
+
+bool target(float Vcc, float Vc, float Ic)
+{
+    const float Rc = x_to_f32((x_widen(Vcc) - x_widen(Vc)) / x_widen(Ic));
+    put<rec::rc>(digits(Rc), two(Rc));
+    return Rc > 0 && std::isfinite(Rc);
+}
