@@ -14,6 +14,7 @@ import { pathToFileURL } from 'node:url';
 import { circuitBatch } from './circuits.mjs';
 import { serve } from './serve.mjs';
 import { launch } from './browsers.mjs';
+import { parseNotes } from '../make-records.mjs';
 
 // The site's own modules, with the texts made when it was built.
 const { CycleReader } = await import(pathToFileURL(process.env.SITE + '/cycle.js'));
@@ -212,6 +213,55 @@ test('the README\'s 12 V stage: hFE 100 to 300 over -20 to +70 °C, ±5 %', () =
   assert.ok(Math.abs(Number(narrow.vc[0]) - Math.min(...spread)) < 0.05, 'without temperature or tolerance, the spread');
 });
 
+// The worst case's corners as the test works them out: every temperature
+// end, hFE end (its 25 °C value taken there by the law), resistor end, in
+// five figures; each solved by the native program.
+function corners(e, lo, hi, f) {
+  const five = x => String(Number(x.toPrecision(5)));
+  const all = [];
+  for (const T of [f.tmin, f.tmax].map(Number))
+    for (const h of [lo, hi].map(Number))
+      for (const rb of [-1, 1])
+        for (const rc of [-1, 1]) {
+          const k = s => 1 + s * Number(f.tol) / 100;
+          all.push({ T, h: h * ((T + 273.15) / 298.15) ** Number(f.xtb), vbe: Number(e[5]) + Number(f.drift) / 1000 * (T - 25),
+            rb: Number(e[2]) * k(rb), rc: Number(e[3]) * k(rc) });
+        }
+  const got = native(batch(all.map(c => [e[0], '999', five(c.rb), five(c.rc), five(c.h), five(c.vbe)]))).cycles;
+  return all.map((c, i) => ({ ...c, vc: Number(got[i].values.Vc.text), ic: Number(got[i].values.Ic.text) }));
+}
+
+test('the worst case chooses its corners: the lowest and highest Vc and Ic of all sixteen, at other coefficients too', () => {
+  const options = [{ xtb: '0' }, { xtb: '2.5', drift: '-1.5' }, { tmin: '0', tmax: '100', tol: '1' },
+    { tmin: '-40', tmax: '85', tol: '10', drift: '-2.5', xtb: '1' }];
+  let checked = 0;
+  for (const { cycle } of designs().slice(0, 60)) {
+    for (const o of options) {
+      const f = { ...OPTS, ...o }, d = design(solver, cycle, f);
+      if (d.worst === null || d.worst.why || !d.worst.rows.every(r => r.cells.slice(5).every(t => /^-?[0-9.]+$/.test(t))))
+        continue;
+      checked++;
+      const all = corners(d.entries, d.spread.min, d.spread.max, f), w = d.worst, what = `${d.entries.join(' ')} ${JSON.stringify(o)}`;
+      const near = (a, b, rel) => Math.abs(a - b) <= rel * Math.abs(b) + 1e-9;
+      for (const [name, key, pick] of [['vc-min', 'vc', Math.min], ['vc-max', 'vc', Math.max], ['ic-min', 'ic', Math.min],
+        ['ic-max', 'ic', Math.max]]) {
+        const best = pick(...all.map(c => c[key]));
+        const r = w.rows.find(r => r.which.includes(name));
+        const [T, h, vbe, rb, rc, vc, ic] = r.cells.map(Number);
+        // The row is a corner: the same entries as one of the test's, and
+        // at the end the test finds (to the last printed digit).
+        const at = all.filter(c => c.T === T && near(h, c.h, 6e-5) && near(vbe, c.vbe, 6e-5) && near(rb, c.rb, 6e-5) &&
+          near(rc, c.rc, 6e-5));
+        assert.equal(at.length, 1, `${what}: ${name} row ${r.cells.join(' ')} is one of the corners`);
+        assert.ok(Math.abs((key === 'vc' ? vc : ic) - best) <= 0.0101, `${what}: ${name} ${key === 'vc' ? vc : ic}, the corners' ${best}`);
+      }
+      assert.ok(Math.abs(Number(w.range.vc[0]) - Math.min(...all.map(c => c.vc))) <= 0.0101, `${what}: range`);
+      assert.ok(Math.abs(Number(w.range.ic[1]) - Math.max(...all.map(c => c.ic))) <= 0.0101, `${what}: range`);
+    }
+  }
+  assert.ok(checked > 60, `${checked} worst cases checked`);
+});
+
 test('a target current: Rc = (Vcc - Vc) / Ic, then Rb by the program, each with its standard values', () => {
   const [cycle] = native('12\n6\n999\n4.7\n100\n0.6\n999\n').cycles;
   const g = design(solver, cycle, { ...OPTS, ic: '2' }).target;
@@ -239,6 +289,16 @@ test('a target current: Rc = (Vcc - Vc) / Ic, then Rb by the program, each with 
     fineIs(want[i][2], c.values.Ic.text, what);
     fineIs(want[i][3], c.values.Ib.text, what);
   });
+});
+
+test('a target current that no Rc gives: Vc at or above Vcc, refused with the reason, no Rc or Rb', () => {
+  for (const entries of ['12 12 470 4.7 100 0.6', '12 13 470 4.7 100 0.6', '9 9.5 470 4.7 100 0.6']) {
+    const [cycle] = native(entries.replace(/ /g, '\n') + '\n999\n').cycles;
+    const g = design(solver, cycle, { ...OPTS, ic: '2' }).target;
+    assert.ok(g !== null, entries);
+    assert.match(g.why ?? '', /Rc は求まりません/, entries);
+    assert.equal(g.Rc, undefined, entries);
+  }
 });
 
 test('the standard values: both resistors, solved or typed; each cell the native program\'s, the nearest said', () => {
@@ -367,7 +427,7 @@ test('the table of circuits: each row solved as the native program solves it, a 
 test('the table of circuits reads what people paste: a header row skipped, full-width digits and blanks', () => {
   for (const head of ['Vcc\tVc\tRb\tRc\thFE\tVbe', '電源電圧,コレクタ電圧,ベース抵抗,コレクタ抵抗,電流増幅率,ベース・エミッタ電圧',
     'Vcc (V)\tVc (V)\tRb (KΩ)\tRc (KΩ)\thFE\tVbe (V)\tIc (mA)\tIb (µA)\t注', 'supply, collector voltage, base resistor, ' +
-    'collector resistor, current gain, base-emitter voltage']) {
+    'collector resistor, current gain, base-emitter voltage', 'VCC VC RB RC HFE VBE']) {
     const rows = [...circuits(solver, `${head}\n12\t999\t470\t4.7\t100\t0.6\n`)];
     assert.deepEqual(rows.map(r => r[1].header ?? r[1].values.Vc.text), [true, '6.30'], head);
   }
@@ -408,6 +468,7 @@ const notes = [
   ['10 5 200 1 999 999', ['markers']],
   ['12 6 999 10 999 0.6', ['markers']],
   ['12 13 999 4.7 100 0.6', ['vc', 'Rb']],
+  ['12 13 470 4.7 999 0.6', ['vc', 'Hfe']],
   ['12 999 470 4700 100 0.6', ['ohms', 'swing']],
   ['12 999 470 4.7 100 650', ['vc', 'vbe']],
   ['12 0.5 470 4.7 100 0.6', ['vc']],
@@ -459,6 +520,66 @@ test('the notes: each case on both sides of its threshold, and none for a sound 
   const [cycle] = native('12\n6\n999\n999\n100\n0.6\n999\n').cycles;
   const d = design(solver, cycle, OPTS);
   assert.deepEqual([d.alone, d.spread, d.worst, d.standards, d.target], [true, null, null, [], null]);
+});
+
+// The notes' table, read from its source as the module is built from it.
+const NOTES = parseNotes(readFileSync(new URL('../design-notes.cpp', import.meta.url), 'utf8'));
+
+// A float's shortest digits, as a person types them; ohms with a k or M.
+function shortest(f) {
+  for (let p = 1; ; p++) {
+    const t = Number(f.toPrecision(p));
+    if (Math.fround(t) === f)
+      return t.toLocaleString('en-US', { useGrouping: false, maximumFractionDigits: 20 });
+  }
+}
+const rating = o => o >= 1e6 ? shortest(Math.fround(o / 1e6)) + ' MΩ' : o >= 1e3 ? shortest(Math.fround(o / 1e3)) + ' kΩ'
+  : shortest(o) + ' Ω';
+
+// A text of the table as a pattern: its thresholds and the stage's values
+// put in, any other value left open.
+function pattern(note, text, cycle) {
+  const known = { lo: note.lo, hi: note.hi };
+  const quote = t => note.as === 'RATING' ? rating(t) : shortest(t);
+  const esc = t => t.replace(/[.*+?^$()|[\]\\]/g, '\\$&');
+  return new RegExp('^' + text.split(/(\{[a-zA-Z_]+\})/).map(part => {
+    const name = /^\{(.+)\}$/.exec(part)?.[1];
+    if (name === undefined)
+      return esc(part);
+    if (name in known)
+      return esc(quote(known[name]));
+    return cycle.values[name] ? esc(cycle.values[name].text) : '(.+?)';
+  }).join('') + '$');
+}
+
+test('the notes\' texts: each the table\'s, with its thresholds and the stage\'s values, in both languages', () => {
+  const seen = new Set();
+  for (const [entries] of notes) {
+    const [cycle] = native(entries.replace(/ /g, '\n') + '\n999\n').cycles;
+    for (const [kind, brief, ja, en] of design(solver, cycle, OPTS).notes) {
+      const note = NOTES.find(n => n.kind === kind);
+      assert.ok(note, `${kind} is in the table`);
+      seen.add(kind);
+      assert.match(brief, pattern(note, note.brief, cycle), `${entries}: ${kind}`);
+      assert.match(ja, pattern(note, note.ja, cycle), `${entries}: ${kind}`);
+      assert.match(en, pattern(note, note.en, cycle), `${entries}: ${kind}`);
+    }
+  }
+  // Every threshold of a note is quoted by both its texts, and every kind
+  // of the table but the worst case's corner was met above.
+  for (const n of NOTES) {
+    for (const t of ['lo', 'hi'])
+      for (const text of [n.ja, n.en])
+        assert.equal(text.includes(`{${t}}`), n[t] !== null, `${n.kind}: {${t}} in ${text}`);
+    assert.ok(seen.has(n.kind) || n.kind === 'corner', `a case with the note ${n.kind}`);
+  }
+  // And the worst case's: its threshold, its headroom.
+  const [cycle] = native('5\n999\n68\n2.2\n300\n0.65\n999\n').cycles;
+  const [note] = design(solver, cycle, OPTS).worst.notes;
+  assert.equal(note?.[0], 'corner');
+  const corner = NOTES.find(n => n.kind === 'corner');
+  assert.match(note[2], pattern(corner, corner.ja, cycle));
+  assert.match(note[3], pattern(corner, corner.en, cycle));
 });
 
 test('the fields: a letter, zero, a range upside down, a tolerance of 50 % refused with the reason', () => {
@@ -964,6 +1085,11 @@ for (const name of ['chromium', 'firefox']) {
         table: details?.tagName, caption: details?.caption?.textContent,
         desc: document.getElementById(svg.getAttribute('aria-describedby'))?.textContent,
         texts: [...svg.querySelectorAll('text')].map(t => t.textContent), bands: svg.querySelectorAll('polygon.band').length,
+        rules: [...svg.querySelectorAll('path.grid')].map(g => /^M[0-9.]+ ([0-9.]+) H/.exec(g.getAttribute('d'))?.[1])
+          .filter(y => y !== undefined).map(Number),
+        hfe: [...svg.querySelectorAll('text.tick:not(.vc):not(.ic)')].map(t => [t.textContent, Number(t.getAttribute('x'))]),
+        lines: Object.fromEntries(['vc', 'ic'].map(k => [k, svg.querySelector(`polyline.${k}.line`).getAttribute('points')
+          .split(' ').map(xy => xy.split(',').map(Number))])),
       };
     });
     for (const axis of ['vc', 'ic', 'x'])
@@ -977,6 +1103,24 @@ for (const name of ['chromium', 'firefox']) {
     assert.ok(Number(p.ic.at(-1)[0]) >= Number(d.worst.range.ic[1]), 'Ic up to its highest');
     assert.deepEqual([p.x[0][0], p.x.at(-1)[0]], [d.spread.min, d.spread.max]);
     assert.ok(p.grid >= 6 && p.bands === 2, JSON.stringify(p));
+    // Each curve read back through its own axis (the grid's rules, each
+    // with its label on that side) and the hFE axis (log, its end labels):
+    // the table's values, to a pixel.
+    assert.equal(p.rules.length, p.vc.length, 'a rule for each label');
+    const scale = ticks => {
+      const [t0, t1] = [ticks[0][0], ticks.at(-1)[0]].map(Number), [y0, y1] = [p.rules[0], p.rules.at(-1)];
+      return y => t0 + (y - y0) * (t1 - t0) / (y1 - y0);
+    };
+    const [[h0, x0], [h1, x1]] = [p.hfe[0], p.hfe.at(-1)].map(([t, x]) => [Math.log(Number(t)), x]);
+    const hfeAt = x => Math.exp(h0 + (x - x0) * (h1 - h0) / (x1 - x0));
+    d.spread.rows.forEach((r, i) => {
+      assert.ok(Math.abs(hfeAt(p.lines.vc[i][0]) / Number(r[0]) - 1) < 0.01, `hFE ${r[0]} at x ${p.lines.vc[i][0]}`);
+      for (const [k, col] of [['vc', 1], ['ic', 2]]) {
+        const ticks = p[k], pixel = Math.abs((Number(ticks.at(-1)[0]) - Number(ticks[0][0])) / (ticks.at(-1)[1] - ticks[0][1]));
+        const got = scale(ticks)(p.lines[k][i][1]);
+        assert.ok(Math.abs(got - Number(r[col])) <= pixel, `${k} ${r[col]} drawn at ${got.toFixed(3)} (a pixel ${pixel.toFixed(3)})`);
+      }
+    });
     assert.ok(p.texts.includes('Vcc 12 V') && p.texts.some(t => t.includes(`Vc ${d.spread.rows.find(r => r[0] === d.spread.design)[1]} V`)), p.texts.join());
     assert.equal(p.table, 'TABLE');
     assert.match(p.caption, /動作点/);
