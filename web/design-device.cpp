@@ -2,6 +2,7 @@
 // never a wait.  The program reads the input that the page wrote into the
 // buffer, or one text at a time, as it reads an entry; what it writes, and
 // the records of the module's calls, go to one string.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,6 +107,7 @@ bool named(const char *call, inputs &in)
         return false;
     in = {};
     in.names = names(k->fields);
+    const std::vector<std::string> repeated = names(k->repeated);
     in.texts.resize(in.names.size());
     std::vector<bool> seen(in.names.size());
     for (const std::string &l : lines()) {
@@ -119,7 +121,8 @@ bool named(const char *call, inputs &in)
         if (f < in.names.size() && !seen[f]) {
             seen[f] = true;
             in.texts[f] = text;
-        } else if (f == in.names.size() && name == k->repeated) {
+        } else if (f == in.names.size() && std::find(repeated.begin(), repeated.end(), name) != repeated.end()) {
+            in.more_names.push_back(name);
             in.more_texts.push_back(text);
         } else {
             return false;
@@ -151,6 +154,24 @@ const std::string &inputs::text(const char *name) const { return texts[field(*th
 
 float inputs::value(const char *name) const { return values[field(*this, name)]; }
 
+std::vector<std::string> inputs::texts_of(const char *name) const
+{
+    std::vector<std::string> v;
+    for (std::size_t i = 0; i < more_names.size(); i++)
+        if (more_names[i] == name)
+            v.push_back(more_texts[i]);
+    return v;
+}
+
+std::vector<float> inputs::values_of(const char *name) const
+{
+    std::vector<float> v;
+    for (std::size_t i = 0; i < more_names.size(); i++)
+        if (more_names[i] == name)
+            v.push_back(more_values[i]);
+    return v;
+}
+
 void put_record(const char *name, const std::string *fields, std::size_t n)
 {
     out += name;
@@ -175,17 +196,22 @@ void solve(stage &s)
     currents(s.c, s.Ic, s.Ib);
 }
 
-bool read_stage(const std::string (&text)[6], stage &s)
+void stage_of(const std::string (&text)[6], const float (&v)[6], stage &s)
 {
-    float v[6];
-    for (int q = 0; q < 6; q++)
-        if (!number(text[q], v[q]))
-            return false;
     s.c = {v[0], v[1], v[2], v[3], v[4], v[5]};
     for (int q = 0; q < 6; q++) {
         s.text[q] = text[q];
         s.solved[q] = v[q] == MARKER;
     }
     solve(s);
+}
+
+bool read_stage(const std::string (&text)[6], stage &s)
+{
+    float v[6];
+    for (int q = 0; q < 6; q++)
+        if (!number(text[q], v[q]))
+            return false;
+    stage_of(text, v, s);
     return true;
 }

@@ -30,8 +30,11 @@ export { ENTRIES, NAMES };
 const POINTS = 7;  // geometric steps from min to max, ends included
 
 // The fields' defaults: the worst case over -20 to +70 °C, ±5 %, a typical
-// small-signal part (Vbe -2 mV/K, hFE as (T/T0)^1.5); no target current.
-export const DEFAULTS = { min: '', max: '', tmin: '-20', tmax: '70', tol: '5', drift: '-2', xtb: '1.5', ic: '' };
+// small-signal part (Vbe -2 mV/K, hFE as (T/T0)^1.5) in a TO-92 case in
+// still air (200 K/W); the supply exact, no spread of Vbe between parts;
+// no target current.
+export const DEFAULTS = { min: '', max: '', tmin: '-20', tmax: '70', tol: '5', drift: '-2', xtb: '1.5', theta: '200',
+  supply: '0', vbe: '0', ic: '' };
 export const TOLERANCES = ['1', '2', '5', '10'];
 
 // A number as a person types it: at most two decimals, no trailing zeros.
@@ -53,6 +56,20 @@ export function points(min, max, design) {
 // The default spread: 3 to 1, centred on the design hFE.
 export const spread = h => [typed(h / Math.sqrt(3)), typed(h * Math.sqrt(3))];
 
+// The spread of a stage whose hFE is h (as typed): the one typed for a
+// stage of that hFE (f.min, f.max, typed for f.hfe); one typed for another
+// only while it holds h, and then said to be kept; else the default.
+export function spreadFor(f, h) {
+  const [min, max] = spread(Number(h));
+  if (f.min === '' || f.min === undefined)
+    return { min, max, kept: false };
+  if (f.hfe === undefined || f.hfe === null || Number(f.hfe) === Number(h))
+    return { min: f.min, max: f.max, kept: false };
+  if (Number(f.min) <= Number(h) && Number(h) <= Number(f.max))
+    return { min: f.min, max: f.max, kept: true };
+  return { min, max, kept: false };
+}
+
 // A field's text as the window reads a line: full-width forms as ASCII,
 // blanks around it dropped.
 const read = t => [...t].map(narrow).join('').trim();
@@ -67,6 +84,9 @@ const RULES = [
   ['tol', '許容差', v => v > 0 && v <= 20, '0 より大きく 20 % 以下'],
   ['drift', 'Vbe の温度係数', v => v >= -10 && v <= 10, '−10〜10 mV/K'],
   ['xtb', 'XTB', v => v >= 0 && v <= 5, '0〜5'],
+  ['theta', '熱抵抗 θJA', v => v >= 0 && v <= 2000, '0〜2000 K/W'],
+  ['supply', '電源の許容差', v => v >= 0 && v < 50, '0 以上 50 % 未満'],
+  ['vbe', 'Vbe のばらつき', v => v >= 0 && v < 1000, '0 以上 1000 mV 未満'],
   ['ic', '目標の Ic', v => v > 0 && v < 1e21, '0 より大きな値'],
 ];
 
@@ -122,41 +142,82 @@ function standards(solver, entries, q, three, vc) {
   });
 }
 
-// The worst case: design.cpp's rows, range and band, over the fields'
-// temperatures and tolerance.
+// The worst case's fields as design.cpp takes them, around a stage.
+const model = (entries, lo, hi, f) => {
+  const [Vcc, , , , Hfe, Vbe] = entries;
+  return { Vcc, Hfe, Vbe, hfe_min: lo, hfe_max: hi, t_min: f.tmin, t_max: f.tmax, tol: f.tol, drift: f.drift, xtb: f.xtb,
+    theta: f.theta, supply: f.supply, spread: f.vbe };
+};
+
+// The worst case: design.cpp's rows (each { which, and the corner
+// record's fields }), range, band and notes, over the fields' temperatures
+// and tolerances.
 function worst(solver, entries, lo, hi, f, hfes) {
-  const [Vcc, , Rb, Rc, Hfe, Vbe] = entries;
-  const records = solver.worst({ Vcc, Rb, Rc, Hfe, Vbe, hfe_min: lo, hfe_max: hi, t_min: f.tmin, t_max: f.tmax,
-    tol: f.tol, drift: f.drift, xtb: f.xtb }, hfes);
+  const [, , Rb, Rc, , Vbe] = entries;
+  if (Number(f.vbe) / 1000 >= Number(Vbe))
+    return { why: `Vbe のばらつき ±${f.vbe} mV が Vbe（${Vbe} V）ほどもあります。そのような部品はありません。` +
+      ` / The Vbe spread of ±${f.vbe} mV is as large as Vbe (${Vbe} V): no part has that.` };
+  const records = solver.worst({ ...model(entries, lo, hi, f), Rb, Rc }, hfes);
   if (records === null)
     return null;
-  const w = { rows: [], range: null, band: [], notes: [] };
+  const w = { heat: null, rows: [], range: null, band: [], notes: [] };
   for (const r of records) {
-    if (r.record === 'corner')
-      w.rows.push({ which: r.which.split(','), cells: [r.T, r.hFE, r.Vbe, r.Rb, r.Rc, r.Vc, r.Ic, r.Ib] });
+    if (r.record === 'heat')
+      w.heat = { P: r.P, Tj: r.Tj };
+    else if (r.record === 'corner')
+      w.rows.push({ ...r, which: r.which.split(',') });
     else if (r.record === 'range')
       w.range = { vc: [r.vc_low, r.vc_high], ic: [r.ic_low, r.ic_high], low: r.headroom_low, high: r.headroom_high };
     else if (r.record === 'band')
       w.band.push([r.hFE, r.vc_low, r.vc_high, r.ic_low, r.ic_high]);
     else if (r.record === 'note')
-      w.notes.push(RECORDS.note.map(f => r[f]));
+      w.notes.push(RECORDS.note.map(k => r[k]));
   }
   // Each row a cycle that a person can type again: one the program would
   // refuse (a Vbe drifted below zero) is no corner of a real stage.
   for (const r of w.rows) {
-    const [, h, vbe, rb, rc] = r.cells, again = solver.row([entries[0], '999', rb, rc, h, vbe]);
+    const again = solver.row([r.Vcc, '999', r.Rb, r.Rc, r.hFE, r.Vbe]);
     if (!again.values)
-      return { why: `T ${r.cells[0]} °C の角はプログラムに入力できません（${again.why}）。` };
+      return { why: `T ${r.T} °C の角はプログラムに入力できません（${again.why}）。`, notes: w.notes };
   }
   return w;
 }
 
+// The pairs of standard values around the stage's Rb and Rc, a table for
+// each series (or series that give the same pairs): each pair's Vc and Ic
+// at the design hFE and over the worst case; nearest, the pair nearest the
+// current wanted when one is, else the design's Vc.
+function pairs(solver, entries, lo, hi, f, want) {
+  const [rb, rc] = [entries[2], entries[3]].map(Number);
+  if (!(rb > 0 && rb < Infinity && rc > 0 && rc < Infinity))
+    return [];
+  const near = { rb: neighbours(rb), rc: neighbours(rc) }, tables = new Map();
+  for (const name of ['E12', 'E24', 'E96']) {
+    const of = list => list.find(([series]) => series.split(' / ').includes(name))[1];
+    const list = of(near.rb).flatMap(b => of(near.rc).map(c => [b, c]));
+    const key = JSON.stringify(list);
+    if (tables.has(key))
+      tables.get(key).series.push(name);
+    else
+      tables.set(key, { series: [name], list });
+  }
+  return [...tables.values()].map(({ series, list }) => {
+    const records = solver.pairs(model(entries, lo, hi, f), list) ?? [];
+    const rows = records.filter(r => r.record === 'pair');
+    const off = rows.map(r => Math.abs(Number(want.ic ?? want.vc) - Number(want.ic ? r.Ic : r.Vc)));
+    const finiteOff = off.map(o => Number.isFinite(o) ? o : Infinity);
+    const best = finiteOff.indexOf(Math.min(...finiteOff));
+    return { series: series.join(' / '), rows, nearest: finiteOff[best] < Infinity ? best : -1, by: want.ic ? 'ic' : 'vc' };
+  });
+}
+
 // The target current: Rc from design.cpp, then Rb by the program's solver.
 function target(solver, entries, ic, three, vc) {
-  const t = solver.target({ Vcc: entries[0], Vc: entries[1], Ic: ic });
+  const t = solver.target({ Vcc: entries[0], Vc: entries[1], Ic: ic, Hfe: entries[4], Vbe: entries[5] });
   if (t === null || t.r !== 1)
     return { ic, why: `Vcc ${entries[0]} V と Vc ${entries[1]} V から、Ic ${ic} mA の Rc は求まりません（Vc は Vcc より低い値です）。` };
-  const { digits, shown } = t.records[0];
+  const { digits, shown } = t.records.find(r => r.record === 'rc');
+  const notes = t.records.filter(r => r.record === 'note').map(r => RECORDS.note.map(k => r[k]));
   const cells = entries.slice();
   cells[ENTRIES.indexOf('Rc')] = digits;
   cells[ENTRIES.indexOf('Rb')] = '999';
@@ -167,21 +228,23 @@ function target(solver, entries, ic, three, vc) {
   stage[ENTRIES.indexOf('Rb')] = r.values.Rb.text;
   return {
     ic, why: null, Rc: shown, RcTyped: digits, Rb: r.values.Rb.text, Vc: r.values.Vc.text, Ic: r.fine.Ic, Ib: r.fine.Ib,
-    notes: r.notes, cells,
+    notes, cells,
     standards: [...standards(solver, stage, 'Rb', three, vc), ...standards(solver, stage, 'Rc', three, vc)],
   };
 }
 
 // What the section shows for a cycle: { entries, solved, notes, sens,
-// spread, worst, standards, target, why, none }.  entries are the cycle's
+// spread, kept, worst, standards, pairs, target, why, none }; notes are the
+// stage's and its worst case's, kept says that the spread was typed for
+// another stage and kept as it holds this one's hFE.  entries are the cycle's
 // six, as typed or printed; a spread row is [hFE, Vc, Ic, Ib], or [hFE, '',
 // '', '', why] for one the program refuses.
 export function design(solver, cycle, f) {
   const v = cycle.values;
   const entries = ENTRIES.map(q => v[q].text);
   const solved = ENTRIES.filter(q => v[q].solved);
-  const result = { entries, solved, notes: [], sens: null, spread: null, worst: null, standards: [], target: null,
-    alone: false, why: null, none: null };
+  const result = { entries, solved, notes: [], sens: null, spread: null, kept: false, worst: null, standards: [], pairs: [],
+    target: null, alone: false, why: null, none: null };
   const again = solver.row(ENTRIES.map(q => v[q].solved ? '999' : v[q].text));
   if (!again.values) {
     result.why = 'この回路の値は長すぎます。';
@@ -206,7 +269,9 @@ export function design(solver, cycle, f) {
     result.why = `hFE（${short(entries[4])}）や結果が有限の正の値でないので、ばらつきは計算できません。`;
     return result;
   }
-  const [lo, hi] = f.min !== '' ? [f.min, f.max] : spread(h);
+  const range = spreadFor(f, entries[4]);
+  result.kept = range.kept;
+  const [lo, hi] = [range.min, range.max];
   if (!(Number(hi) < 1e21)) {  // beyond that, no longer typed in digits
     result.why = `hFE（${short(entries[4])}）が大きすぎて、ばらつきは計算できません。`;
     return result;
@@ -229,11 +294,19 @@ export function design(solver, cycle, f) {
     }),
   };
   result.worst = worst(solver, entries, result.spread.min, result.spread.max, f, hfes);
+  result.notes = [...result.notes, ...result.worst?.notes ?? []];
+  result.pairs = pairs(solver, entries, result.spread.min, result.spread.max, f, { vc: v.Vc.text });
   const three = [result.spread.min, entries[4], result.spread.max];
   result.standards = [...standards(solver, entries, 'Rb', three, v.Vc.text),
     ...standards(solver, entries, 'Rc', three, v.Vc.text)];
-  if (f.ic !== '')
+  if (f.ic !== '') {
     result.target = target(solver, entries, f.ic, three, v.Vc.text);
+    if (result.target.cells) {
+      const stage = result.target.cells.slice();
+      stage[ENTRIES.indexOf('Rb')] = result.target.Rb;
+      result.target.pairs = pairs(solver, stage, result.spread.min, result.spread.max, f, { ic: f.ic });
+    }
+  }
   return result;
 }
 
@@ -256,18 +329,37 @@ const HEADS = new Set([...QUANTITIES.map(q => name(q.name)), ...Object.values(NA
   'gain', 'currentgain', 'beta', 'β', 'base-emittervoltage', 'baseemittervoltage', 'collectorcurrent', 'basecurrent']);
 const isHeader = cells => cells.length > 0 && cells.every(c => HEADS.has(name(c)));
 
+// The notes of a row's worst case, over the fields' (f) temperatures and
+// tolerances and the default spread of its hFE.
+function worstNotes(solver, r, f) {
+  const entries = ENTRIES.map(q => r.values[q].text);
+  const h = Number(entries[4]);
+  if (r.alone || !(h > 0 && h < 1e21) || [...ENTRIES, 'Ic', 'Ib'].some(q => !Number.isFinite(Number(r.values[q].text))))
+    return [];
+  const [lo, hi] = spread(h);
+  if (Number(f.vbe) / 1000 >= Number(entries[5]))
+    return [];
+  const records = solver.worst({ ...model(entries, lo, hi, f), Rb: entries[2], Rc: entries[3] }, []) ?? [];
+  return records.filter(n => n.record === 'note').map(n => RECORDS.note.map(k => n[k]));
+}
+
 // Each line of a pasted table, as the window reads it, solved: [cells,
-// result] (empty lines skipped).
-export function* circuits(solver, text) {
+// result] (empty lines skipped); each row's notes its own and its worst
+// case's, over the fields f.
+export function* circuits(solver, text, f = fields({}).values) {
   let first = true;
   for (const line of text.split(/\r\n|\r|\n/)) {
     const cells = cellsOf(/[^\x00-\x7f]/.test(line) ? [...line].map(narrow).join('') : line);
     if (cells.length === 0)
       continue;
-    if (first && isHeader(cells))
+    if (first && isHeader(cells)) {
       yield [cells, { header: true }];
-    else
-      yield [cells, solver.row(cells)];
+    } else {
+      const r = solver.row(cells);
+      if (r.values)
+        r.notes = [...r.notes, ...worstNotes(solver, r, f)];
+      yield [cells, r];
+    }
     first = false;
   }
 }

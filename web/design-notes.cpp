@@ -64,8 +64,8 @@ const note_kind NOTES[] = {
      "{solved}{q} が {R} KΩ、{lo}〜{hi} の外です。実際の段に使う抵抗ではありません。",
      "{q}{solved} {R} kΩ, outside {lo} to {hi}: not a resistor that a real stage uses."},
     {"current", "Ic が大きすぎ", NONE, 100, DIGITS,
-     "コレクタ電流 Ic が {Ic} mA、{hi} mA を超えています。小信号の段の電流ではありません（Rc を KΩ で入れましたか）。",
-     "Ic is {Ic} mA, above {hi} mA: more than a small-signal stage carries (Rc in kΩ?)."},
+     "コレクタ電流 Ic が {Ic} mA、{hi} mA を超えています。小信号の段の電流ではありません（{hint}）。",
+     "Ic is {Ic} mA, above {hi} mA: more than a small-signal stage carries ({hint})."},
     {"supply", "Vcc が大きすぎ", NONE, 500, DIGITS,
      "電源電圧 Vcc が {Vcc} V、{hi} V を超えています。mV で入れていませんか（12 V は 12）。",
      "Vcc is {Vcc} V, above {hi} V: millivolts typed? (12 V is 12)"},
@@ -81,9 +81,30 @@ const note_kind NOTES[] = {
     {"nan", "{q} が数でない", NONE, NONE, DIGITS,
      "{q} が {value}（数でない値）です。0 ÷ 0 や ∞ − ∞ になり、値が決まりません。",
      "{q} is {value} (not a number): 0 / 0 or ∞ − ∞ in its formula, so it has no value."},
-    {"corner", "最悪で振幅なし", 0.3f, NONE, DIGITS,
-     "最悪の組み合わせでは Vc と {end} の差が {left} V、{lo} V 未満です。その段は出力が振れる余地がありません。",
-     "At its worst corner Vc is {left} V from {end}, less than {lo} V: the stage has no room to swing there."},
+    // (the worst case's corners, by the thresholds of swing and current)
+    {"corner", "最悪で振幅なし", NONE, NONE, DIGITS,
+     "最悪の組み合わせでは Vc と {end} の差が {left} V、{limit} V 未満です。その段は出力が振れる余地がありません。",
+     "At its worst corner Vc is {left} V from {end}, less than {limit} V: the stage has no room to swing there."},
+    {"spread", "hFE が範囲外", NONE, NONE, DIGITS,
+     "設計の hFE {Hfe} が、最悪の場合の hFE 最小〜最大（{min}〜{max}）の外です。その範囲はこの段のものではありません。",
+     "The design hFE {Hfe} is outside the worst case's hFE min to max ({min} to {max}): that range is not this stage's."},
+    {"corner-current", "最悪で Ic 過大", NONE, NONE, DIGITS,
+     "最悪の組み合わせでは Ic が {Ic} mA になり、{limit} mA を超えます。小信号の段の電流ではありません。",
+     "At its worst corner Ic is {Ic} mA, above {limit} mA: more than a small-signal stage carries."},
+    {"power", "電力が大きすぎ", NONE, 250, DIGITS,
+     "トランジスタの電力が{where}で {P} mW、{hi} mW を超えます。小信号トランジスタ（TO-92）には大きすぎます。",
+     "The transistor dissipates {P} mW {where_en}, above {hi} mW: too much for a small-signal (TO-92) part."},
+};
+
+// The likely cause that the current note names, by the entries: a supply
+// typed in millivolts, a current wanted typed too large, else Rc.
+struct hint {
+    const char *cause, *ja, *en;
+};
+const hint HINTS[] = {
+    {"supply", "Vcc を mV で入れていませんか（12 V は 12）", "Vcc in millivolts? 12 V is 12"},
+    {"target", "目標の Ic を µA で入れていませんか（0.6 mA は 0.6）", "the current wanted in µA? 0.6 mA is 0.6"},
+    {"rc", "Rc を KΩ で入れましたか", "Rc in kΩ?"},
 };
 // clang-format on
 
@@ -138,6 +159,14 @@ void say(const note_kind &n, std::initializer_list<value> values)
                    filled(n, n.en, values, false));
 }
 
+value hint_for(const char *cause)
+{
+    for (const hint &h : HINTS)
+        if (std::strcmp(h.cause, cause) == 0)
+            return value("hint", h.ja, h.en);
+    return value("hint", "");
+}
+
 const char *const SYMBOL[6] = {"Vcc", "Vc", "Rb", "Rc", "hFE", "Vbe"};
 const char *const KIND[6] = {"Vcc", "Vc", "Rb", "Rc", "Hfe", "Vbe"};
 
@@ -166,7 +195,7 @@ bool ends_in(const std::string &t, const char *end)
 
 }  // namespace
 
-void notes(const stage &s)
+void notes(const stage &s, bool target)
 {
     const circuit &c = s.c;
     int count = 0;
@@ -211,10 +240,9 @@ void notes(const stage &s)
             say(range, {value("q", SYMBOL[q]), value("solved", s.solved[q] ? "求めた " : "", s.solved[q] ? " solved as" : " is"),
                         value("R", shown(s, q))});
     }
-    const note_kind &current = note_of("current");
+    const note_kind &current = note_of("current"), &supply = note_of("supply");
     if (s.Ic > current.hi)
-        say(current, {value("Ic", two(s.Ic))});
-    const note_kind &supply = note_of("supply");
+        say(current, {value("Ic", two(s.Ic)), hint_for(c.Vcc > supply.hi ? "supply" : target ? "target" : "rc")});
     if (c.Vcc > supply.hi)
         say(supply, {Vcc});
     const note_kind &gain = note_of("gain");
@@ -228,6 +256,7 @@ void notes(const stage &s)
             say(swing, {Vc, value("end", below ? "Vbe" : "Vcc"), value("left", two(x_to_f64(below ? low : high)))});
         }
     }
+    bool endless = false;
     for (int q = 0; q < 8; q++) {
         if (q < 6 && !s.solved[q])
             continue;
@@ -237,15 +266,32 @@ void notes(const stage &s)
             say(note_of("inf"), {value("q", sym), value("value", t)});
         else if (ends_in(t, "NAN"))
             say(note_of("nan"), {value("q", sym), value("value", t)});
+        endless = endless || ends_in(t, "INF") || ends_in(t, "NAN");
     }
+    // No transistor makes a stage whose junction is no silicon one or whose
+    // currents run backwards: nothing is drawn from it.  (One that is not
+    // finite has nothing to draw, and the page says why.)
+    if (!endless && (c.Vbe < junction.lo || c.Vbe > junction.hi || s.Ic < 0 || s.Ib < 0))
+        put<rec::alone>();
 }
 
-void corner_note(xf headroom_low, xf headroom_high)
+void worst_notes(float Hfe, const float (&hfe)[2], xf headroom_low, xf headroom_high, float ic_max, xf P0, xf P_max)
 {
-    const note_kind &n = note_of("corner");
-    const xf room = x_widen(n.lo);
+    if (Hfe < hfe[0] || Hfe > hfe[1])
+        say(note_of("spread"), {value("Hfe", digits(Hfe)), value("min", digits(hfe[0])), value("max", digits(hfe[1]))});
+    const float swing = note_of("swing").lo, most = note_of("current").hi;
+    const xf room = x_widen(swing);
     if (headroom_low < room || headroom_high < room) {
         const bool low = headroom_low < headroom_high;
-        say(n, {value("end", low ? "Vbe" : "Vcc"), value("left", two(x_to_f64(low ? headroom_low : headroom_high)))});
+        say(note_of("corner"), {value("end", low ? "Vbe" : "Vcc"), value("left", two(x_to_f64(low ? headroom_low : headroom_high))),
+                                value("limit", digits(swing))});
+    }
+    if (ic_max > most)
+        say(note_of("corner-current"), {value("Ic", two(ic_max)), value("limit", digits(most))});
+    const note_kind &hot = note_of("power");
+    if (P0 > x_widen(hot.hi) || P_max > x_widen(hot.hi)) {
+        const bool design = P0 > x_widen(hot.hi);
+        say(hot, {value("P", two(x_to_f64(design ? P0 : P_max))), value("where", design ? "設計点" : "最悪の組み合わせ"),
+                  value("where_en", design ? "at the design point" : "at its worst corner")});
     }
 }

@@ -10,14 +10,14 @@
 //    fields, or does not compile.
 //  - An input is a line: the field's name, a tab, its text.  Every field
 //    declared must be there, each once; a repeated field ("point") may be
-//    there any number of times.
+//    there any number of times, in the order meant.
 #ifndef BIASCALC_DESIGN_RECORDS_H
 #define BIASCALC_DESIGN_RECORDS_H
 
 #include <cstddef>
 #include <string>
 
-enum class rec { cell, currents, sens, note, alone, corner, range, band, rc };
+enum class rec { cell, currents, sens, note, alone, heat, corner, range, band, pair, rc };
 
 struct record_kind {
     rec r;
@@ -37,19 +37,29 @@ constexpr record_kind RECORDS[] = {
     {rec::sens, "sens", "S S10 G G10"},
     // a note on the stage (design-notes.cpp)
     {rec::note, "note", "kind brief ja en"},
-    // more than one 999: nothing is to be drawn from markers' values
+    // no stage to draw from: more than one 999 (nothing is to be drawn from
+    // markers' values), or one that no transistor makes (a Vbe outside a
+    // junction's, a current that runs backwards)
     {rec::alone, "alone", ""},
-    // design_worst: the nominal stage, then each corner at an end of Vc or
-    // Ic (which: nominal, or vc-min, vc-max, ic-min, ic-max joined by
-    // commas); its entries as the program reads them back
-    {rec::corner, "corner", "which T hFE Vbe Rb Rc Vc Ic Ib"},
-    // over the corners: Vc and Ic, and the headroom Vc - Vbe at the lowest
-    // Vc and Vcc - Vc at the highest
+    // design_worst: the transistor's power at the design point (mW: Vce
+    // times the collector current, the program's Ic less Ib, plus Vbe Ib)
+    // and its junction's temperature there at 25 °C (°C)
+    {rec::heat, "heat", "P Tj"},
+    // the nominal stage, then each corner at an end of Vc, Ic or the power
+    // (which: nominal, or vc-min, vc-max, ic-min, ic-max, p-max joined by
+    // commas): the ambient and the junction's temperature (°C), its entries
+    // as the program reads them back, what it printed and its power (mW)
+    {rec::corner, "corner", "which T Tj Vcc hFE Vbe Rb Rc Vc Ic Ib P"},
+    // over the nominal stage and the corners: Vc and Ic, and the headroom
+    // Vc - Vbe at the lowest Vc and Vcc - Vc at the highest
     {rec::range, "range", "vc_low vc_high ic_low ic_high headroom_low headroom_high"},
     // at one hFE point, over the temperatures and the tolerance
     {rec::band, "band", "hFE vc_low vc_high ic_low ic_high"},
+    // design_pairs: a pair of standard values (kilo-ohms, as typed), its Vc
+    // and Ic at the design hFE, and over the worst case
+    {rec::pair, "pair", "Rb Rc Vc Ic vc_low vc_high ic_low ic_high"},
     // design_target: Rc in kilo-ohms as digits the program reads back as
-    // it, and in its two decimals
+    // it, and in its two decimals; then the notes on the stage with it
     {rec::rc, "rc", "digits shown"},
 };
 // clang-format on
@@ -58,17 +68,23 @@ constexpr record_kind RECORDS[] = {
 struct input_kind {
     const char *call;
     const char *fields;    // each once, parted by blanks
-    const char *repeated;  // any number of times, or ""
+    const char *repeated;  // each any number of times, parted by blanks
 };
 
 // clang-format off
 constexpr input_kind INPUTS[] = {
     // the design point (Vc solved), hFE min and max at 25 °C, the
     // temperatures (°C), the resistors' tolerance (%), Vbe's drift (mV/K),
-    // the hFE law's exponent; the hFE points of the band
-    {"worst", "Vcc Rb Rc Hfe Vbe hfe_min hfe_max t_min t_max tol drift xtb", "point"},
-    // the supply, the collector voltage and the collector current wanted (mA)
-    {"target", "Vcc Vc Ic", ""},
+    // the hFE law's exponent, the junction's thermal resistance to the
+    // ambient (K/W), the supply's tolerance (%), Vbe's spread between parts
+    // (mV); the hFE points of the band
+    {"worst", "Vcc Rb Rc Hfe Vbe hfe_min hfe_max t_min t_max tol drift xtb theta supply spread", "point"},
+    // the worst case's fields, and the pairs of standard values (kilo-ohms):
+    // the n-th pair is the n-th rb and the n-th rc
+    {"pairs", "Vcc Hfe Vbe hfe_min hfe_max t_min t_max tol drift xtb theta supply spread", "rb rc"},
+    // the supply, the collector voltage and the collector current wanted
+    // (mA), and the stage's hFE and Vbe
+    {"target", "Vcc Vc Ic Hfe Vbe", ""},
 };
 // clang-format on
 

@@ -12,11 +12,12 @@
 //    alone; or, where the program would refuse the row, { refused, why }
 //    (the cell's index, and why in Japanese; -1 for a row that is not six
 //    cells).
-//  - solver.worst(values, points) and solver.target(values) hand
-//    design_worst and design_target their inputs, each field of
-//    design-records.h by its name (and the hFE points), and answer the
-//    records written (null when an input is not a number); target also
-//    with the call's answer, { r, records }.
+//  - solver.worst(values, points), solver.pairs(values, pairs) and
+//    solver.target(values) hand design_worst, design_pairs and
+//    design_target their inputs, each field of design-records.h by its name
+//    (and the hFE points, the pairs [Rb, Rc]), and answer the records
+//    written (null when an input is not a number); target also with the
+//    call's answer, { r, records }.
 //  - records(text): the records of an output, each { record (its name),
 //    and its fields by name }, as design-records.h declares them.
 import { CycleReader, scan } from './cycle.js';
@@ -41,13 +42,14 @@ export function records(text) {
   });
 }
 
-// A call's input: each field it declares, by name, then the repeated one.
+// A call's input: each field it declares, by name, then the repeated
+// ones, [name, text] each.
 function input(call, values, more = []) {
   const { fields, repeated } = INPUTS[call];
   const names = Object.keys(values);
-  if (names.length !== fields.length || !fields.every(f => names.includes(f)) || (more.length > 0 && !repeated))
-    throw new Error(`design_${call} takes ${fields.join(' ')}${repeated ? ` and ${repeated}s` : ''}, not ${names.join(' ')}`);
-  return [...fields.map(f => `${f}\t${values[f]}`), ...more.map(v => `${repeated}\t${v}`)];
+  if (names.length !== fields.length || !fields.every(f => names.includes(f)) || !more.every(([n]) => repeated.includes(n)))
+    throw new Error(`design_${call} takes ${[...fields, ...repeated].join(' ')}, not ${[...names, ...more.map(m => m[0])].join(' ')}`);
+  return [...fields.map(f => `${f}\t${values[f]}`), ...more.map(([n, v]) => `${n}\t${v}`)];
 }
 
 // Text as the program reads it: one byte a character, none of the
@@ -120,7 +122,11 @@ export class Solver {
   }
 
   worst(values, points) {
-    return this.named('worst', values, points)?.records ?? null;
+    return this.named('worst', values, points.map(p => ['point', p]))?.records ?? null;
+  }
+
+  pairs(values, pairs) {
+    return this.named('pairs', values, pairs.flatMap(([rb, rc]) => [['rb', rb], ['rc', rc]]))?.records ?? null;
   }
 
   target(values) {

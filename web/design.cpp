@@ -18,6 +18,8 @@
 //    dialogue took whole.
 //  - design_worst(n): the worst case (design-worst.h) of the named input
 //    "worst"; -1 when an input is missing or not a number.
+//  - design_pairs(n): the pairs of standard values of the named input
+//    "pairs", each over the worst case; -1 likewise.
 //  - design_target(n): Rc for the current wanted (named input "target"):
 //    answers 1, or 0 when Rc is not finite and above zero, -1 when an input
 //    is missing or not a number.
@@ -69,17 +71,38 @@ int design_row(std::size_t n)
     return 0;
 }
 
+// The worst case's model, the design point's resistors as given.
+static model model_of(const inputs &in, const std::string &Rb, const std::string &Rc)
+{
+    model m = {{in.text("Vcc"), "999", Rb, Rc, in.text("Hfe"), in.text("Vbe")},
+               in.value("Vcc"), 0, 0, in.value("Hfe"), in.value("Vbe"),
+               {in.value("hfe_min"), in.value("hfe_max")},
+               {in.value("t_min"), in.value("t_max")},
+               {in.text("t_min"), in.text("t_max")},
+               in.value("tol"), in.value("drift"), in.value("xtb"), in.value("theta"), in.value("supply"),
+               in.value("spread")};
+    number(Rb, m.Rb);
+    number(Rc, m.Rc);
+    return m;
+}
+
 int design_worst(std::size_t n)
 {
     feed(n);
     inputs in;
     if (!named("worst", in))
         return -1;
-    const model m = {{in.text("Vcc"), "999", in.text("Rb"), in.text("Rc"), in.text("Hfe"), in.text("Vbe")},
-                     in.value("Vcc"), in.value("Rb"), in.value("Rc"), in.value("Hfe"), in.value("Vbe"),
-                     in.value("tol"), in.value("drift"), in.value("xtb")};
-    worst(m, {in.text("t_min"), in.text("t_max")}, {in.value("t_min"), in.value("t_max")},
-          {in.value("hfe_min"), in.value("hfe_max")}, in.more_texts, in.more_values);
+    worst(model_of(in, in.text("Rb"), in.text("Rc")), in.texts_of("point"), in.values_of("point"));
+    return 0;
+}
+
+int design_pairs(std::size_t n)
+{
+    feed(n);
+    inputs in;
+    if (!named("pairs", in))
+        return -1;
+    pairs(model_of(in, "0", "0"), in.texts_of("rb"), in.texts_of("rc"));
     return 0;
 }
 
@@ -89,7 +112,7 @@ int design_target(std::size_t n)
     inputs in;
     if (!named("target", in))
         return -1;
-    return target(in.value("Vcc"), in.value("Vc"), in.value("Ic")) ? 1 : 0;
+    return target(in.text("Vcc"), in.text("Vc"), in.value("Ic"), in.text("Hfe"), in.text("Vbe")) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -36,10 +36,12 @@ std::vector<std::string> lines();
 struct inputs {
     std::vector<std::string> names, texts;
     std::vector<float> values;
-    std::vector<std::string> more_texts;
+    std::vector<std::string> more_names, more_texts;  // the repeated fields', in order
     std::vector<float> more_values;
     const std::string &text(const char *name) const;
     float value(const char *name) const;
+    std::vector<std::string> texts_of(const char *name) const;  // a repeated field's
+    std::vector<float> values_of(const char *name) const;
 };
 
 // False where a field is missing, twice or unknown, or is not a number as
@@ -68,6 +70,10 @@ float at(const circuit &c, int q);
 // kept out of the output; false when an entry is not a number.
 bool read_stage(const std::string (&text)[6], stage &s);
 
+// The stage of entries already read (their texts and the numbers the
+// program reads in them), solved.
+void stage_of(const std::string (&text)[6], const float (&v)[6], stage &s);
+
 // The program's solver on s.c, its lines kept out; then the currents.
 void solve(stage &s);
 
@@ -82,17 +88,22 @@ std::string shown(const stage &s, int q);  // as typed, or as printed
 
 // ---- The notes ----
 
-// Writes the stage's notes (note records), and alone when more than one
-// 999 makes it no stage to draw from.
-void notes(const stage &s);
+// Writes the stage's notes (note records), and alone when it is no stage
+// to draw from: more than one 999, or one that no transistor makes.  A
+// stage whose Rc was worked out for a current wanted says so (target).
+void notes(const stage &s, bool target = false);
 
-// The note that a corner of the worst case has no room to swing, if so.
-void corner_note(xf headroom_low, xf headroom_high);
+// The worst case's notes: the design hFE outside its spread, no room to
+// swing at the corners of the lowest Vc (headroom Vc - Vbe) or the highest
+// (Vcc - Vc), the corners' greatest Ic, the power at the design point and
+// the greatest at a corner (mW).
+void worst_notes(float Hfe, const float (&hfe)[2], xf headroom_low, xf headroom_high, float ic_max, xf P0, xf P_max);
 
 // ---- The target current ----
 
-// Writes Rc for the current Ic (mA) wanted at Vcc and Vc (an rc record);
-// false when it is not finite and above zero.
-bool target(float Vcc, float Vc, float Ic);
+// Writes Rc for the current Ic (mA) wanted at Vcc and Vc (an rc record),
+// then the notes on the stage with it and Rb solved (the texts of Vcc,
+// Hfe and Vbe as given); false when Rc is not finite and above zero.
+bool target(const std::string &Vcc, const std::string &Vc, float Ic, const std::string &Hfe, const std::string &Vbe);
 
 #endif

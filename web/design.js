@@ -24,7 +24,13 @@ const KEY = 'biascalc.design', RANGE = 'biascalc.design.hfe', WORST = 'biascalc.
 const FIELDS = Object.keys(DEFAULTS);
 
 // The worst case's rows, named in words.
-const WHICH = { nominal: '設計点（25 °C）', 'vc-min': 'Vc 最低', 'vc-max': 'Vc 最高', 'ic-min': 'Ic 最小', 'ic-max': 'Ic 最大' };
+const WHICH = { nominal: '設計点（25 °C）', 'vc-min': 'Vc 最低', 'vc-max': 'Vc 最高', 'ic-min': 'Ic 最小', 'ic-max': 'Ic 最大',
+  'p-max': '電力最大' };
+
+// Why a current may show more digits than the program prints.
+const DIGITS = 'Ic と Ib は有効数字 3 桁以上で示します。小数 2 桁に丸めるとプログラムの表示になります（0.7349 は 0.73）。';
+const DIGITS_EN = 'Ic and Ib are given to three figures or more: rounded to two decimals they are what the program prints ' +
+  '(0.7349 is 0.73).';
 
 function stored(key) {
   try {
@@ -165,6 +171,22 @@ function standardTables(parent, list, what, name) {
   }
 }
 
+// The pairs of standard values: a table for each series, each pair's Vc
+// and Ic at the design hFE and its worst-case range; the pair nearest the
+// design (the current wanted, or the design's Vc) said so in words.
+function pairTables(parent, list, name) {
+  for (const p of list) {
+    if (p.rows.length === 0)
+      continue;
+    const by = p.by === 'ic' ? '目標の Ic に最も近い' : '設計の Vc に最も近い';
+    const t = table(parent, `Rb と Rc の組（${p.series}）：設計の hFE での Vc と Ic、最悪の場合の幅`, `${name}Rb と Rc の組 ${p.series} の表`,
+      ['Rb (KΩ)', 'Rc (KΩ)', 'Vc (V)', 'Ic (mA)', 'Vc 最低 (V)', 'Vc 最高 (V)', 'Ic 最小 (mA)', 'Ic 最大 (mA)', '設計に'],
+      p.rows.map((r, i) => [r.Rb, r.Rc, r.Vc, r.Ic, r.vc_low, r.vc_high, r.ic_low, r.ic_high, i === p.nearest ? by : '']),
+      'pairs');
+    t.tBodies[0].rows[p.nearest]?.classList.add('nearest');
+  }
+}
+
 // The live children of `live` made like those of `fresh`, node by node:
 // what is the same kind of node is kept and changed, so that a control
 // with the focus keeps it.
@@ -228,8 +250,10 @@ export class DesignView {
     this.$('tol').setAttribute('list', 'design-tolerances');
     const saved = { ...JSON.parse(stored(WORST) || '{}') };
     const range = stored(RANGE);
+    // The spread as typed, and the design hFE of the stage it was typed for.
+    this.rangeHfe = null;
     if (range)
-      [saved.min, saved.max] = JSON.parse(range);
+      [saved.min, saved.max, this.rangeHfe = null] = JSON.parse(range);
     for (const f of FIELDS) {
       this.$(f).value = saved[f] ?? DEFAULTS[f];
       this.$(f).addEventListener('change', () => this.fieldsChanged());
@@ -293,15 +317,29 @@ export class DesignView {
     }
     this.why.remove();
     this.opts = f.values;
-    store(RANGE, f.values.min === '' ? null : JSON.stringify([f.values.min, f.values.max]));
-    store(WORST, JSON.stringify(Object.fromEntries(['tmin', 'tmax', 'tol', 'drift', 'xtb'].map(k => [k, f.values[k]]))));
+    this.rangeHfe = f.values.min === '' ? null : this.cycle?.values.Hfe.text ?? null;
+    this.storeRange();
+    store(WORST, JSON.stringify(Object.fromEntries(['tmin', 'tmax', 'tol', 'drift', 'xtb', 'theta', 'supply', 'vbe']
+      .map(k => [k, f.values[k]]))));
     this.schedule();
+  }
+
+  storeRange() {
+    store(RANGE, this.opts.min === '' ? null : JSON.stringify([this.opts.min, this.opts.max, this.rangeHfe]));
   }
 
   draw() {
     this.started = performance.now();
-    const d = design(this.solver, this.cycle, this.opts);
+    const d = design(this.solver, this.cycle, { ...this.opts, hfe: this.rangeHfe });
     this.shown = d;
+    // A spread typed for another stage that does not hold this one's hFE:
+    // gone, the default back in its fields.
+    if (d.spread && this.opts.min !== '' && !d.kept && d.spread.min !== this.opts.min) {
+      this.opts = { ...this.opts, min: '', max: '' };
+      this.$('min').value = this.$('max').value = '';
+      this.rangeHfe = null;
+      this.storeRange();
+    }
     this.$('state').textContent = `${this.cycle.number}回目の計算：` +
       ENTRIES.map(q => `${NAMES[q][1]} ${short(this.cycle.values[q].text)}`).join('、');
     noteList(this.$('notes'), d.notes);
@@ -334,18 +372,30 @@ export class DesignView {
     }
     const e = d.entries, o = this.opts;
     const w = d.worst;
+    if (d.kept)
+      el('p', { class: 'kept' }, `hFE 最小〜最大（${d.spread.min}〜${d.spread.max}）は前の段で入れた値のままです。この段の hFE ` +
+        `${e[4]} を含むので使っています。 / The hFE range typed for another stage is kept, as it holds this stage's hFE.`, worstEl);
     if (w?.why)
       el('p', {}, w.why, worstEl);
     else if (w) {
+      const supply = Number(o.supply) > 0, cols = ['T', 'Tj', ...supply ? ['Vcc'] : [], 'hFE', 'Vbe', 'Rb', 'Rc', 'Vc', 'Ic', 'Ib', 'P'];
+      const HEAD = { T: 'T (°C)', Tj: 'Tj (°C)', Vcc: 'Vcc (V)', hFE: 'hFE', Vbe: 'Vbe (V)', Rb: 'Rb (KΩ)', Rc: 'Rc (KΩ)',
+        Vc: 'Vc (V)', Ic: 'Ic (mA)', Ib: 'Ib (µA)', P: 'P (mW)' };
+      const more = [Number(o.theta) > 0 ? `θJA ${o.theta} K/W` : '自己発熱なし', supply ? `電源 ±${o.supply} %` : '',
+        Number(o.vbe) > 0 ? `Vbe ±${o.vbe} mV` : ''].filter(t => t).join('、');
       const t = table(worstEl, `最悪：T ${o.tmin}〜${o.tmax} °C、hFE ${d.spread.min}〜${d.spread.max}（25 °C）、` +
-        `抵抗 ±${o.tol} %（Vcc ${e[0]} V）`, '最悪の場合の表', ['組み合わせ', 'T (°C)', 'hFE', 'Vbe (V)', 'Rb (KΩ)', 'Rc (KΩ)',
-        'Vc (V)', 'Ic (mA)', 'Ib (µA)'], w.rows.map(r => [r.which.map(k => WHICH[k]).join('・'), ...r.cells]), 'worst');
+        `抵抗 ±${o.tol} %、${more}（Vcc ${e[0]} V）`, '最悪の場合の表', ['組み合わせ', ...cols.map(c => HEAD[c])],
+      w.rows.map(r => [r.which.map(k => WHICH[k]).join('・'), ...cols.map(c => r[c])]), 'worst');
       t.tBodies[0].rows[0]?.classList.add('design');
       const g = w.range;
       el('p', { class: 'range' }, `Vc ${g.vc[0]}〜${g.vc[1]} V、Ic ${g.ic[0]}〜${g.ic[1]} mA。余裕は Vc 最低の角で ` +
         `Vc − Vbe = ${g.low} V、Vc 最高の角で Vcc − Vc = ${g.high} V。`, worstEl);
-      if (w.notes.length)
-        noteList(el('ul', { class: 'notes', 'aria-label': '最悪の場合の注意' }, null, worstEl), w.notes);
+      if (w.heat)
+        el('p', { class: 'range' }, `トランジスタの電力（Vce·Ic + Vbe·Ib、Ic はコレクタ電流 = プログラムの Ic − Ib）：設計点で ` +
+          `${w.heat.P} mW、接合温度 Tj ${w.heat.Tj} °C（25 °C で）。 / The transistor's power, Vce·Ic + Vbe·Ib with Ic the ` +
+          `collector current (the program's Ic less Ib): ${w.heat.P} mW at the design point, its junction at ${w.heat.Tj} °C.`,
+        worstEl);
+      el('p', { class: 'hint' }, `${DIGITS} / ${DIGITS_EN}`, worstEl);
     }
     // The spread, and beside each row the band the plot shades; the
     // reason for a row that the program refused in a column of its own.
@@ -377,9 +427,11 @@ export class DesignView {
         if (g.notes.length)
           noteList(el('ul', { class: 'notes', 'aria-label': '目標の Ic の注意' }, null, targetEl), g.notes);
         standardTables(targetEl, g.standards, q => q === 'Rb' ? g.Rb : g.Rc, '目標の Ic の ');
+        pairTables(targetEl, g.pairs ?? [], '目標の Ic の ');
       }
     }
     standardTables(std, d.standards, q => this.cycle.values[q].text, '');
+    pairTables(std, d.pairs, '');
   }
 
   done() {
@@ -399,7 +451,7 @@ export class DesignView {
     const body = t.tBodies[0], status = this.$('progress');
     const job = this.job = {};
     this.load().then(() => {
-      const rows = circuits(this.solver, text);
+      const rows = circuits(this.solver, text, this.opts);
       let n = 0, bad = 0, noted = 0, header = false;
       // The rows, and the count, go into the page a few times a second, not
       // at every slice: each frame that changes the page costs the browser

@@ -56,7 +56,7 @@ export function parseRecords(source, file = 'design-records.h') {
   }
   for (const r of rows(block(source, 'constexpr input_kind INPUTS[] = {', file))) {
     const [call, names, repeated] = fields(r);
-    inputs[call] = { fields: names.split(' '), repeated: repeated || null };
+    inputs[call] = { fields: names.split(' '), repeated: repeated === '' ? [] : repeated.split(' ') };
   }
   if (Object.keys(records).length === 0 || Object.keys(inputs).length === 0)
     throw new Error(`${file}: no records or no inputs declared`);
@@ -82,7 +82,7 @@ function makeRecords(web) {
   return `// Made from design-records.h when the site is built (make-records.mjs):
 // the design module's records and inputs, as declared there.
 //  - RECORDS: each record's name and its fields' names, in order.
-//  - INPUTS: each call's fields, and the one that may repeat (or null).
+//  - INPUTS: each call's fields, and those that may repeat.
 export const RECORDS = ${js(records)};
 export const INPUTS = ${js(inputs)};
 `;

@@ -42,3 +42,24 @@ export function circuitBatch(count, seed = 1) {
   }
   return { text: lines.join('\n') + '\n', cycles };
 }
+
+// A batch of stages that a transistor makes, as typed: a supply of 3 to
+// 30 V, Rb of 20 kΩ to 2.2 MΩ, Rc of 0.2 to 22 kΩ, hFE of 30 to 500, Vbe of
+// 0.55 to 0.75 V, in two or three figures; one quantity marked, most often
+// Vc; each cycle answered 1 to go on, the last 999.
+export function stageBatch(count, seed = 1) {
+  let s = seed >>> 0;
+  const rnd = () => (s = (Math.imul(s, 1664525) + 1013904223) >>> 0) / 2 ** 32;
+  const log = (lo, hi) => lo * (hi / lo) ** rnd();
+  const fig = x => String(Number(x.toPrecision(rnd() < 0.5 ? 2 : 3)));
+  const lines = [], cycles = [];
+  for (let i = 0; i < count; i++) {
+    const vcc = log(3, 30), rb = log(20, 2200), rc = log(0.2, 22), h = log(30, 500), vbe = 0.55 + 0.2 * rnd();
+    const vc = (vcc * rb + rc * h * vbe) / (rc * h + rb);
+    const entries = [fig(vcc), fig(vc), fig(rb), fig(rc), fig(h), fig(vbe)];
+    entries[rnd() < 0.6 ? 1 : [0, 2, 3, 4][Math.floor(rnd() * 4)]] = '999';
+    cycles.push(entries);
+    lines.push(entries.join(' '), i + 1 < count ? '1' : '999');
+  }
+  return { text: lines.join('\n') + '\n', cycles };
+}

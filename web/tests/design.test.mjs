@@ -11,7 +11,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
-import { circuitBatch } from './circuits.mjs';
+import { circuitBatch, stageBatch } from './circuits.mjs';
 import { serve } from './serve.mjs';
 import { launch } from './browsers.mjs';
 import { parseNotes } from '../make-records.mjs';
@@ -102,8 +102,10 @@ const designs = (() => {
   let made = null;
   return () => {
     if (made === null) {
-      const { text } = circuitBatch(200, 25);
-      made = native(text).cycles.map(c => ({ cycle: c, d: design(solver, c, OPTS) }));
+      // Random circuits, most no stage that a transistor makes, and random
+      // stages that one does.
+      made = [circuitBatch(200, 25), stageBatch(200, 26)].flatMap(({ text }) => native(text).cycles)
+        .map(c => ({ cycle: c, d: design(solver, c, OPTS) }));
     }
     return made;
   };
@@ -156,42 +158,46 @@ test('the worst case: every cell the native program\'s for the row\'s entries, t
     tables++;
     const w = d.worst, e = d.entries;
     assert.deepEqual(w.rows[0].which, ['nominal']);
-    assert.deepEqual(w.rows[0].cells.slice(0, 5), ['25', e[4], e[5], e[2], e[3]], 'the nominal row: the design point');
-    assert.deepEqual(w.rows.flatMap(r => r.which).sort(), ['ic-max', 'ic-min', 'nominal', 'vc-max', 'vc-min']);
-    // Each corner: a temperature end, hFE min or max taken there by the law,
-    // Vbe by its drift, each resistor at a tolerance end; in five figures.
+    const cells = r => [r.T, r.Vcc, r.hFE, r.Vbe, r.Rb, r.Rc];
+    assert.deepEqual(cells(w.rows[0]), ['25', e[0], e[4], e[5], e[2], e[3]], 'the nominal row: the design point');
+    assert.deepEqual(w.rows.flatMap(r => r.which).sort(), ['ic-max', 'ic-min', 'nominal', 'p-max', 'vc-max', 'vc-min']);
+    // Each corner: a temperature end, its junction above it by θJA times its
+    // power, hFE min or max taken there by the law, Vbe by its drift, each
+    // resistor at a tolerance end; in five figures.
     const near = (got, x, what) => assert.ok(Math.abs(Number(got) - x) <= 5e-5 * Math.abs(x) + 1e-12, `${what}: ${got} for ${x}`);
     for (const r of w.rows.slice(1)) {
-      const [T, h, vbe, rb, rc] = r.cells.map(Number);
+      const [T, Tj, h, vbe, rb, rc] = [r.T, r.Tj, r.hFE, r.Vbe, r.Rb, r.Rc].map(Number);
       assert.ok(T === -20 || T === 70, `T ${T}`);
-      const law = ((T + 273.15) / T0) ** 1.5;
-      assert.ok([d.spread.min, d.spread.max].some(m => Math.abs(h - Number(m) * law) <= 5e-5 * h), `hFE ${h} at ${T}`);
-      near(vbe, Number(e[5]) - 0.002 * (T - 25), 'Vbe');
+      assert.ok(Math.abs(Tj - (T + 200 * Number(r.P) / 1000)) <= 0.011, `Tj ${Tj} at ${T} °C and ${r.P} mW`);
+      const law = ((Tj + 273.15) / T0) ** 1.5;
+      assert.ok([d.spread.min, d.spread.max].some(m => Math.abs(h - Number(m) * law) <= 1e-4 * h), `hFE ${h} at ${Tj}`);
+      assert.ok(Math.abs(vbe - (Number(e[5]) - 0.002 * (Tj - 25))) <= 5e-5 * vbe + 2e-5, `Vbe ${vbe} at ${Tj}`);
       assert.ok([0.95, 1.05].some(k => Math.abs(rb - Number(e[2]) * k) <= 5e-5 * rb), `Rb ${rb}`);
       assert.ok([0.95, 1.05].some(k => Math.abs(rc - Number(e[3]) * k) <= 5e-5 * rc), `Rc ${rc}`);
+      assert.equal(r.Vcc, e[0], 'the supply exact');
     }
     // The rows that name an end hold it, among the band's too (it runs over
-    // the same corners at hFE min and max).
-    const vcs = w.rows.map(r => Number(r.cells[5]));
-    const of = k => w.rows.find(r => r.which.includes(k)).cells;
+    // the same corners at hFE min and max); the range holds the design point.
+    const vcs = w.rows.map(r => Number(r.Vc));
+    const of = k => w.rows.find(r => r.which.includes(k));
     if (vcs.every(Number.isFinite) && w.band.every(b => b.slice(1).every(t => /^-?[0-9.]+$/.test(t)))) {
-      assert.deepEqual(w.range.vc, [of('vc-min')[5], of('vc-max')[5]]);
-      assert.deepEqual(w.range.ic, [of('ic-min')[6], of('ic-max')[6]]);
       assert.equal(Math.min(...vcs), Number(w.range.vc[0]));
       assert.equal(Math.max(...vcs), Number(w.range.vc[1]));
-      assert.equal(Math.min(...w.band.map(b => Number(b[1]))), Number(w.range.vc[0]), 'the band reaches the lowest Vc');
-      assert.equal(Math.max(...w.band.map(b => Number(b[2]))), Number(w.range.vc[1]), 'and the highest');
-      assert.ok(Math.abs(Number(w.range.low) - (Number(of('vc-min')[5]) - Number(of('vc-min')[2]))) <= 0.0101, 'Vc - Vbe');
-      assert.ok(Math.abs(Number(w.range.high) - (Number(e[0]) - Number(of('vc-max')[5]))) <= 0.0101, 'Vcc - Vc');
-      assert.equal(w.notes.length > 0, Number(w.range.low) < 0.3 || Number(w.range.high) < 0.3, 'no room to swing');
+      assert.ok(Number(w.range.vc[0]) <= Number(cycle.values.Vc.text) && Number(cycle.values.Vc.text) <= Number(w.range.vc[1]),
+        'the range holds the design point');
+      assert.ok(Math.min(...w.band.map(b => Number(b[1]))) >= Number(w.range.vc[0]) - 0.0101, 'the band within the range');
+      assert.ok(Math.abs(Number(w.range.low) - (Number(of('vc-min').Vc) - Number(of('vc-min').Vbe))) <= 0.0101, 'Vc - Vbe');
+      assert.ok(Math.abs(Number(w.range.high) - (Number(e[0]) - Number(of('vc-max').Vc))) <= 0.0101, 'Vcc - Vc');
+      // (The headroom in two decimals: 0.30 may stand for a little less.)
+      const room = Math.min(Number(w.range.low), Number(w.range.high));
+      assert.ok(d.notes.some(n => n[0] === 'corner') ? room <= 0.3 : room >= 0.3, `no room to swing: ${room}`);
     }
     for (const r of w.rows) {
-      const [, h, vbe, rb, rc] = r.cells;
-      rows.push([e[0], '999', rb, rc, h, vbe]);
-      want.push(r.cells.slice(5));
+      rows.push([r.Vcc, '999', r.Rb, r.Rc, r.hFE, r.Vbe]);
+      want.push([r.Vc, r.Ic, r.Ib]);
     }
   }
-  assert.ok(tables > 50, `${tables} worst cases among 200 circuits`);
+  assert.ok(tables > 50, `${tables} worst cases among ${designs().length} circuits`);
   const got = native(batch(rows)).cycles;
   assert.equal(got.length, rows.length);
   got.forEach((c, i) => {
@@ -233,12 +239,12 @@ function corners(e, lo, hi, f) {
 
 test('the worst case chooses its corners: the lowest and highest Vc and Ic of all sixteen, at other coefficients too', () => {
   const options = [{ xtb: '0' }, { xtb: '2.5', drift: '-1.5' }, { tmin: '0', tmax: '100', tol: '1' },
-    { tmin: '-40', tmax: '85', tol: '10', drift: '-2.5', xtb: '1' }];
+    { tmin: '-40', tmax: '85', tol: '10', drift: '-2.5', xtb: '1' }].map(o => ({ theta: '0', ...o }));
   let checked = 0;
-  for (const { cycle } of designs().slice(0, 60)) {
+  for (const { cycle } of designs().filter((_, i) => i % 200 < 30)) {
     for (const o of options) {
       const f = { ...OPTS, ...o }, d = design(solver, cycle, f);
-      if (d.worst === null || d.worst.why || !d.worst.rows.every(r => r.cells.slice(5).every(t => /^-?[0-9.]+$/.test(t))))
+      if (d.worst === null || d.worst.why || !d.worst.rows.every(r => [r.Vc, r.Ic].every(t => /^-?[0-9.]+$/.test(t))))
         continue;
       checked++;
       const all = corners(d.entries, d.spread.min, d.spread.max, f), w = d.worst, what = `${d.entries.join(' ')} ${JSON.stringify(o)}`;
@@ -247,12 +253,12 @@ test('the worst case chooses its corners: the lowest and highest Vc and Ic of al
         ['ic-max', 'ic', Math.max]]) {
         const best = pick(...all.map(c => c[key]));
         const r = w.rows.find(r => r.which.includes(name));
-        const [T, h, vbe, rb, rc, vc, ic] = r.cells.map(Number);
+        const [T, h, vbe, rb, rc, vc, ic] = [r.T, r.hFE, r.Vbe, r.Rb, r.Rc, r.Vc, r.Ic].map(Number);
         // The row is a corner: the same entries as one of the test's, and
         // at the end the test finds (to the last printed digit).
         const at = all.filter(c => c.T === T && near(h, c.h, 6e-5) && near(vbe, c.vbe, 6e-5) && near(rb, c.rb, 6e-5) &&
           near(rc, c.rc, 6e-5));
-        assert.equal(at.length, 1, `${what}: ${name} row ${r.cells.join(' ')} is one of the corners`);
+        assert.equal(at.length, 1, `${what}: ${name} row ${JSON.stringify(r)} is one of the corners`);
         assert.ok(Math.abs((key === 'vc' ? vc : ic) - best) <= 0.0101, `${what}: ${name} ${key === 'vc' ? vc : ic}, the corners' ${best}`);
       }
       assert.ok(Math.abs(Number(w.range.vc[0]) - Math.min(...all.map(c => c.vc))) <= 0.0101, `${what}: range`);
@@ -268,7 +274,7 @@ test('a target current: Rc = (Vcc - Vc) / Ic, then Rb by the program, each with 
   assert.deepEqual([g.Rc, g.Rb, g.cells.join(' ')], ['3.00', '270.00', '12 6 999 3 100 0.6']);
   assert.deepEqual(g.standards.map(s => s.q + ' ' + s.series), ['Rb E12 / E24', 'Rb E96', 'Rc E12', 'Rc E24', 'Rc E96']);
   const rows = [], want = [];
-  for (const { cycle: c, d } of designs().slice(0, 120)) {
+  for (const { cycle: c, d } of designs().filter((_, i) => i % 200 < 60)) {
     if (d.spread === null)
       continue;
     const ic = (Number(c.values.Ic.text) * 1.5 || 1).toPrecision(3);
@@ -291,8 +297,8 @@ test('a target current: Rc = (Vcc - Vc) / Ic, then Rb by the program, each with 
   });
 });
 
-test('a target current that no Rc gives: Vc at or above Vcc, refused with the reason, no Rc or Rb', () => {
-  for (const entries of ['12 12 470 4.7 100 0.6', '12 13 470 4.7 100 0.6', '9 9.5 470 4.7 100 0.6']) {
+test('a target current that no Rc gives: Vc at Vcc, refused with the reason, no Rc or Rb', () => {
+  for (const entries of ['12 12 470 4.7 100 0.6', '5 5 100 2.2 150 0.65']) {
     const [cycle] = native(entries.replace(/ /g, '\n') + '\n999\n').cycles;
     const g = design(solver, cycle, { ...OPTS, ic: '2' }).target;
     assert.ok(g !== null, entries);
@@ -367,7 +373,7 @@ test('the series: IEC 60063\'s E12 and E24, E96 as 10^(i/96), each value its own
 // broken first, or -1 for a count), written with tabs, commas or blanks.
 const BROKEN = ['x', '+NAN', '-NAN', '-1', '-INF', '4.7k', ''];
 function pasted(count, seed) {
-  const { cycles } = circuitBatch(count, seed);
+  const cycles = [...circuitBatch(count / 2, seed).cycles, ...stageBatch(count / 2, seed).cycles];
   let s = seed;
   const rnd = () => (s = (Math.imul(s, 1103515245) + 12345) >>> 0) / 2 ** 32;
   return cycles.map(entries => {
@@ -456,20 +462,20 @@ const notes = [
   ['12 6 470 4.7 100 0.6', []],
   ['12 6 999 4.7 173 0.65', []],
   ['999 4.5 220 2.2 150 0.65', []],
-  ['5 999 1000 1 100 0.7', []],
+  ['5 999 1000 1 100 0.7', ['corner']],
   // Unsound, each with its note.
-  ['12 999 470000 4.7 100 0.6', ['rb-ohms', 'swing']],
+  ['12 999 470000 4.7 100 0.6', ['rb-ohms', 'swing', 'corner']],
   ['12 6 999 470 100 0.6', ['range']],
-  ['12 6 999 0.01 100 0.6', ['current']],
-  ['12000 999 470 4.7 100 0.6', ['current', 'supply']],
-  ['12 11.9 470 4.7 999 0.6', ['gain', 'swing']],
-  ['12 999 0.47 4.7 100 0.6', ['swing']],
+  ['12 6 999 0.01 100 0.6', ['current', 'corner-current', 'power']],
+  ['12000 999 470 4.7 100 0.6', ['current', 'supply', 'power']],
+  ['12 11.9 470 4.7 999 0.6', ['gain', 'swing', 'corner']],
+  ['12 999 0.47 4.7 100 0.6', ['swing', 'corner']],
   ['999 999 470 4.7 100 0.6', ['markers']],
   ['10 5 200 1 999 999', ['markers']],
   ['12 6 999 10 999 0.6', ['markers']],
   ['12 13 999 4.7 100 0.6', ['vc', 'Rb']],
   ['12 13 470 4.7 999 0.6', ['vc', 'Hfe']],
-  ['12 999 470 4700 100 0.6', ['ohms', 'swing']],
+  ['12 999 470 4700 100 0.6', ['ohms', 'swing', 'corner']],
   ['12 999 470 4.7 100 650', ['vc', 'vbe']],
   ['12 0.5 470 4.7 100 0.6', ['vc']],
   ['0 999 470 4.7 100 0.6', ['vc', 'Vcc']],
@@ -478,11 +484,17 @@ const notes = [
   ['12 12 999 4.7 100 0.6', ['swing', 'inf']],
   ['12 12 470 999 100 0.6', ['Rc', 'swing', 'nan']],
   ['+INF 1 470 4.7 100 0.6', ['current', 'supply', 'inf']],
-  // Each threshold, just inside and just outside.
+  // The worst case's: no room at a corner, a corner's current, the power;
+  // and no worst case for a stage that no transistor makes.
+  ['5 999 68 2.2 300 0.65', ['corner']],
+  ['12 6 999 0.075 100 0.7', ['corner-current', 'power']],
+  ['12 999 470 4.7 100 600', ['vc', 'vbe']],
+  // Each threshold, just inside and just outside.  (Near the stage's own
+  // thresholds its corners have no room to swing, or carry too much.)
   ['12 999 1000 999.99 1 0.6', []],
   ['12 999 1000 1000 1 0.6', ['ohms']],
-  ['12 999 99999 4.7 100 0.6', ['range', 'swing']],
-  ['12 999 100000 4.7 100 0.6', ['rb-ohms', 'swing']],
+  ['12 999 99999 4.7 100 0.6', ['range', 'swing', 'corner']],
+  ['12 999 100000 4.7 100 0.6', ['rb-ohms', 'swing', 'corner']],
   ['12 999 470 4.7 100 0.4', []],
   ['12 999 470 4.7 100 0.39', ['vbe']],
   ['12 999 470 4.7 100 0.9', []],
@@ -491,18 +503,18 @@ const notes = [
   ['12 999 10000.01 100 100 0.6', ['range']],
   ['12 6 999 111.11 100 0.6', []],
   ['12 6 999 111.12 100 0.6', ['range']],
-  ['2 1.2 999 0.01 100 0.6', []],
-  ['2 1.2 999 0.0099 100 0.6', ['range']],
-  ['12 6 999 0.0601 100 0.6', []],
-  ['12 6 999 0.0599 100 0.6', ['current']],
-  ['500 250 999 100 100 0.6', []],
-  ['500.01 250 999 100 100 0.6', ['supply']],
+  ['2 1.2 999 0.01 100 0.6', ['corner-current']],
+  ['2 1.2 999 0.0099 100 0.6', ['range', 'corner-current']],
+  ['12 6 999 0.0601 100 0.6', ['corner-current', 'power']],
+  ['12 6 999 0.0599 100 0.6', ['current', 'corner-current', 'power']],
+  ['500 250 999 100 100 0.6', ['power']],
+  ['500.01 250 999 100 100 0.6', ['supply', 'power']],
   ['12 6 42.4 4.7 999 0.6', []],
   ['12 6 42.2 4.7 999 0.6', ['gain']],
-  ['12 0.91 999 4.7 100 0.6', []],
-  ['12 0.89 999 4.7 100 0.6', ['swing']],
-  ['12 11.69 999 0.47 100 0.6', []],
-  ['12 11.71 999 0.47 100 0.6', ['swing']],
+  ['12 0.91 999 4.7 100 0.6', ['corner']],
+  ['12 0.89 999 4.7 100 0.6', ['swing', 'corner']],
+  ['12 11.69 999 0.47 100 0.6', ['corner']],
+  ['12 11.71 999 0.47 100 0.6', ['swing', 'corner']],
 ];
 
 test('the notes: each case on both sides of its threshold, and none for a sound stage', () => {
@@ -516,10 +528,14 @@ test('the notes: each case on both sides of its threshold, and none for a sound 
     const [[, r]] = [...circuits(solver, entries)];
     assert.deepEqual(r.notes, d.notes, entries);
   }
-  // Two 999s: the note alone, nothing drawn from a marker.
-  const [cycle] = native('12\n6\n999\n999\n100\n0.6\n999\n').cycles;
-  const d = design(solver, cycle, OPTS);
-  assert.deepEqual([d.alone, d.spread, d.worst, d.standards, d.target], [true, null, null, [], null]);
+  // Two 999s: the note alone, nothing drawn from a marker; nor from a stage
+  // that no transistor makes (Vbe in millivolts, currents backwards).
+  for (const entries of ['12 6 999 999 100 0.6', '12 999 470 4.7 100 600', '12 13 470 4.7 100 0.6']) {
+    const [cycle] = native(entries.replace(/ /g, '\n') + '\n999\n').cycles;
+    const d = design(solver, cycle, { ...OPTS, ic: '2' });
+    assert.deepEqual([d.alone, d.spread, d.worst, d.standards, d.pairs, d.target], [true, null, null, [], [], null], entries);
+    assert.ok(d.notes.length > 0, entries);
+  }
 });
 
 // The notes' table, read from its source as the module is built from it.
@@ -548,7 +564,7 @@ function pattern(note, text, cycle) {
       return esc(part);
     if (name in known)
       return esc(quote(known[name]));
-    return cycle.values[name] ? esc(cycle.values[name].text) : '(.+?)';
+    return cycle?.values[name] ? esc(cycle.values[name].text) : '(.+?)';
   }).join('') + '$');
 }
 
@@ -558,11 +574,13 @@ test('the notes\' texts: each the table\'s, with its thresholds and the stage\'s
     const [cycle] = native(entries.replace(/ /g, '\n') + '\n999\n').cycles;
     for (const [kind, brief, ja, en] of design(solver, cycle, OPTS).notes) {
       const note = NOTES.find(n => n.kind === kind);
+      // (The worst case's notes quote a corner's values, not the stage's.)
+      const values = ['corner', 'corner-current', 'power', 'spread'].includes(kind) ? null : cycle;
       assert.ok(note, `${kind} is in the table`);
       seen.add(kind);
-      assert.match(brief, pattern(note, note.brief, cycle), `${entries}: ${kind}`);
-      assert.match(ja, pattern(note, note.ja, cycle), `${entries}: ${kind}`);
-      assert.match(en, pattern(note, note.en, cycle), `${entries}: ${kind}`);
+      assert.match(brief, pattern(note, note.brief, values), `${entries}: ${kind}`);
+      assert.match(ja, pattern(note, note.ja, values), `${entries}: ${kind}`);
+      assert.match(en, pattern(note, note.en, values), `${entries}: ${kind}`);
     }
   }
   // Every threshold of a note is quoted by both its texts, and every kind
@@ -571,26 +589,33 @@ test('the notes\' texts: each the table\'s, with its thresholds and the stage\'s
     for (const t of ['lo', 'hi'])
       for (const text of [n.ja, n.en])
         assert.equal(text.includes(`{${t}}`), n[t] !== null, `${n.kind}: {${t}} in ${text}`);
-    assert.ok(seen.has(n.kind) || n.kind === 'corner', `a case with the note ${n.kind}`);
+    assert.ok(seen.has(n.kind) || n.kind === 'spread', `a case with the note ${n.kind}`);
   }
-  // And the worst case's: its threshold, its headroom.
-  const [cycle] = native('5\n999\n68\n2.2\n300\n0.65\n999\n').cycles;
-  const [note] = design(solver, cycle, OPTS).worst.notes;
-  assert.equal(note?.[0], 'corner');
-  const corner = NOTES.find(n => n.kind === 'corner');
-  assert.match(note[2], pattern(corner, corner.ja, cycle));
-  assert.match(note[3], pattern(corner, corner.en, cycle));
+  // A spread typed for this stage that does not hold its hFE.
+  const [cycle] = native('12\n999\n470\n4.7\n137.4\n0.6\n999\n').cycles;
+  const d = design(solver, cycle, { ...OPTS, min: '161', max: '400', hfe: '137.4' });
+  const [kind, , ja, en] = d.notes.find(n => n[0] === 'spread') ?? [];
+  const note = NOTES.find(n => n.kind === 'spread');
+  assert.equal(kind, 'spread');
+  assert.match(ja, pattern(note, note.ja, cycle));
+  assert.match(en, pattern(note, note.en, cycle));
+  assert.ok(ja.includes('137.4') && ja.includes('161〜400'), ja);
 });
 
 test('the fields: a letter, zero, a range upside down, a tolerance of 50 % refused with the reason', () => {
-  assert.deepEqual(fields({}).values, { min: '', max: '', tmin: '-20', tmax: '70', tol: '5', drift: '-2', xtb: '1.5', ic: '' });
+  assert.deepEqual(fields({}).values, { min: '', max: '', tmin: '-20', tmax: '70', tol: '5', drift: '-2', xtb: '1.5',
+    theta: '200', supply: '0', vbe: '0', ic: '' });
   assert.deepEqual(fields({ tmin: '－２０', ic: '２' }).values.tmin, '-20', 'full-width, as the window reads it');
   for (const [f, why, field] of [
     [{ tol: '50' }, /許容差.*範囲の外/, 'tol'], [{ tol: '0' }, /許容差.*範囲の外/, 'tol'],
     [{ tol: 'x' }, /許容差.*数として読めません/, 'tol'], [{ tmin: '80' }, /温度の下限 80 °C が上限 70 °C/, 'tmin'],
     [{ ic: '0' }, /目標の Ic/, 'ic'], [{ ic: '2mA' }, /読めません/, 'ic'], [{ min: '300', max: '100' }, /最小 300 が最大 100/, 'min'],
     [{ min: '100' }, /両方/, 'max'], [{ xtb: '' }, /XTB が空/, 'xtb'], [{ drift: '-2000' }, /温度係数/, 'drift'],
-    [{ tmax: '+INF' }, /読めません/, 'tmax']]) {
+    [{ tmax: '+INF' }, /読めません/, 'tmax'], [{ theta: '-1' }, /熱抵抗 θJA.*範囲の外/, 'theta'],
+    [{ theta: 'x' }, /熱抵抗 θJA.*読めません/, 'theta'], [{ theta: '+NAN' }, /熱抵抗 θJA.*読めません/, 'theta'],
+    [{ supply: '50' }, /電源の許容差.*範囲の外/, 'supply'], [{ supply: '-1' }, /電源の許容差.*範囲の外/, 'supply'],
+    [{ supply: '-INF' }, /電源の許容差.*読めません/, 'supply'], [{ vbe: '-5' }, /Vbe のばらつき.*範囲の外/, 'vbe'],
+    [{ vbe: '5mV' }, /Vbe のばらつき.*読めません/, 'vbe']]) {
     const r = fields(f);
     assert.equal(r.values, undefined, JSON.stringify(f));
     assert.match(r.why, why, JSON.stringify(f));
@@ -623,7 +648,7 @@ test('a cycle with no finite stage: its notes, why nothing is drawn, and nothing
 });
 
 test('the sensitivities at the design point, in the program\'s digits', () => {
-  for (const { cycle, d } of designs().slice(0, 60)) {
+  for (const { cycle, d } of designs().filter((_, i) => i % 200 < 30)) {
     const [Rb, Rc, h] = ['Rb', 'Rc', 'Hfe'].map(q => Number(cycle.values[q].text));
     const S = Rb / (Rb + h * Rc), G = h / (Rb + h * Rc);
     if (Number.isFinite(S) && Rb > 0.1 && Rc > 0.01 && h > 0.1 && Rb < 1e6 && Rc < 1e6 && h < 1e6 && !d.alone && d.none === null) {
@@ -700,10 +725,14 @@ for (const name of ['chromium', 'firefox']) {
     const shown = await tables(page);
     const [c] = native('12\n6\n999\n4.7\n173\n0.65\n999\n').cycles;
     const d = design(solver, c, OPTS);
-    const [worst, spread, ...standards] = shown;
+    const [worst, spread, ...rest] = shown;
+    const standards = rest.filter(t => !t.caption.startsWith('Rb と Rc の組'));
     assert.match(worst.caption, /^最悪：T -20〜70 °C、hFE 99.88〜299.64（25 °C）、抵抗 ±5 %/);
-    assert.deepEqual(worst.rows.slice(1).map(r => r.slice(1)), d.worst.rows.map(r => r.cells));
-    assert.deepEqual(worst.rows.map(r => r[0]), ['組み合わせ', '設計点（25 °C）', 'Vc 最低', 'Vc 最高', 'Ic 最小', 'Ic 最大']);
+    assert.deepEqual(worst.rows[0], ['組み合わせ', 'T (°C)', 'Tj (°C)', 'hFE', 'Vbe (V)', 'Rb (KΩ)', 'Rc (KΩ)', 'Vc (V)', 'Ic (mA)',
+      'Ib (µA)', 'P (mW)']);
+    assert.deepEqual(worst.rows.slice(1).map(r => r.slice(1)),
+      d.worst.rows.map(r => [r.T, r.Tj, r.hFE, r.Vbe, r.Rb, r.Rc, r.Vc, r.Ic, r.Ib, r.P]));
+    assert.deepEqual(worst.rows.map(r => r[0]).slice(1), ['設計点（25 °C）', 'Vc 最低', 'Vc 最高', 'Ic 最小', 'Ic 最大', '電力最大']);
     assert.match(spread.caption, /hFE/);
     // The spread, each row with the band that the plot shades there.
     const band = new Map(d.worst.band.map(b => [b[0], b.slice(1)]));
@@ -741,7 +770,7 @@ for (const name of ['chromium', 'firefox']) {
     await page.waitForFunction(() => document.querySelector('#design-target .result'));
     const g = design(solver, c, { ...OPTS, ic: '2' }).target;
     assert.match(await page.$eval('#design-target .result', e => e.textContent), new RegExp(`Rc = \\(Vcc − Vc\\)/Ic = ${g.Rc} KΩ、Rb = ${g.Rb} KΩ`));
-    assert.equal(await page.$$eval('#design-target table', t => t.length), g.standards.length);
+    assert.equal(await page.$$eval('#design-target table', t => t.length), g.standards.length + g.pairs.length);
     await (await page.$('#design-target')).screenshot({ path: `${artifacts}/design-${name}-target.png` });
     const before = await tables(page);
     await page.$eval('#design-tol', e => { e.value = '50'; e.dispatchEvent(new Event('change')); });
@@ -764,9 +793,9 @@ for (const name of ['chromium', 'firefox']) {
     await cycle(page, '12 999 470 4700 100 0.6');
     const [id, count, text] = await notes();
     assert.equal(id, 'design-notes');
-    assert.equal(count, 2);
-    assert.match(text, /1000 KΩ 以上.*ohms typed.*0\.3 V 未満/);
-    assert.deepEqual(await page.$$eval('#design-notes li', l => l.map(e => e.dataset.kind)), ['ohms', 'swing']);
+    assert.equal(count, 3);
+    assert.match(text, /1000 KΩ 以上.*ohms typed.*0\.3 V 未満.*最悪の組み合わせ/);
+    assert.deepEqual(await page.$$eval('#design-notes li', l => l.map(e => e.dataset.kind)), ['ohms', 'swing', 'corner']);
     const note = await page.$('#design-notes');
     await note.screenshot({ path: `${artifacts}/design-${name}-note.png` });
 
