@@ -19,7 +19,7 @@ import { parseNotes } from '../make-records.mjs';
 // The site's own modules, with the texts made when it was built.
 const { CycleReader } = await import(pathToFileURL(process.env.SITE + '/cycle.js'));
 const { Solver, ENTRIES: QUANTITIES } = await import(pathToFileURL(process.env.SITE + '/design-solver.js'));
-const { design, circuits, fields } = await import(pathToFileURL(process.env.SITE + '/design-model.js'));
+const { design, circuits, fields, spreadFor } = await import(pathToFileURL(process.env.SITE + '/design-model.js'));
 const { SERIES, neighbours } = await import(pathToFileURL(process.env.SITE + '/design-series.js'));
 
 const artifacts = process.env.ARTIFACTS;
@@ -266,6 +266,143 @@ test('the worst case chooses its corners: the lowest and highest Vc and Ic of al
     }
   }
   assert.ok(checked > 60, `${checked} worst cases checked`);
+});
+
+test('a spread typed for one stage: kept for another only while it holds its hFE, and the worst case holds the design point', () => {
+  let s = 91, kept = 0, dropped = 0, checked = 0;
+  const rnd = () => (s = (Math.imul(s, 1103515245) + 12345) >>> 0) / 2 ** 32;
+  for (const { cycle } of designs().filter((_, i) => i >= 200)) {
+    const h = Number(cycle.values.Hfe.text);
+    if (!(h > 0 && h < 1e6))
+      continue;
+    // A range typed for another stage: around h or away from it.
+    const lo = h * (0.3 + rnd()), hi = lo * (1.5 + 3 * rnd()), f = { ...OPTS, min: lo.toFixed(2), max: hi.toFixed(2), hfe: '77.7' };
+    const holds = Number(f.min) <= h && h <= Number(f.max);
+    const r = spreadFor(f, cycle.values.Hfe.text);
+    // Else the default: 1/√3 to √3 times h, in two decimals.
+    const byDefault = [h / Math.sqrt(3), h * Math.sqrt(3)].map(x => x.toFixed(2).replace(/\.?0+$/, ''));
+    assert.deepEqual([r.min, r.max, r.kept], holds ? [f.min, f.max, true] : [...byDefault, false]);
+    holds ? kept++ : dropped++;
+    const d = design(solver, cycle, f);
+    if (d.worst === null || d.worst.why || !/^[0-9.]+$/.test(cycle.values.Vc.text))
+      continue;
+    checked++;
+    const [vc, ic] = [cycle.values.Vc.text, cycle.values.Ic.text].map(Number);
+    assert.ok(Number(d.worst.range.vc[0]) <= vc && vc <= Number(d.worst.range.vc[1]), `Vc ${vc} in ${d.worst.range.vc}`);
+    assert.ok(Number(d.worst.range.ic[0]) - 0.005 <= ic && ic <= Number(d.worst.range.ic[1]) + 0.005, `Ic ${ic} in ${d.worst.range.ic}`);
+    assert.equal(d.kept, holds);
+    assert.equal(d.notes.some(n => n[0] === 'spread'), false, 'a range kept holds the design hFE');
+  }
+  assert.ok(kept > 20 && dropped > 20 && checked > 100, `${kept} kept, ${dropped} dropped, ${checked} checked`);
+  // Typed for this very stage, it stays, and a design hFE outside it is noted.
+  const own = spreadFor({ min: '161', max: '400', hfe: '137.4' }, '137.4');
+  assert.deepEqual(own, { min: '161', max: '400', kept: false });
+});
+
+// The corners' junctions worked out by the test: Tj = T + θJA P at the
+// corner's own stage, by the circuit's equation in double precision.
+function junction(c, theta) {
+  let Tj = c.T;
+  for (let i = 0; i < 200; i++) {
+    const h = c.h * ((Tj + 273.15) / 298.15) ** c.xtb, vbe = c.vbe25 + c.drift / 1000 * (Tj - 25) + c.dvbe;
+    const vc = (c.vcc * c.rb + c.rc * h * vbe) / (c.rc * h + c.rb);
+    const ic = (c.vcc - vc) / c.rc, ib = (vc - vbe) / c.rb;  // mA, kilo-ohms
+    Tj = c.T + theta * (vc * (ic - ib) + vbe * ib) / 1000;
+  }
+  return Tj;
+}
+
+test('self-heating, the supply\'s tolerance and Vbe\'s spread: each corner a console cycle, its junction the fixed point', () => {
+  const f = { ...OPTS, min: '101', max: '301', theta: '250', supply: '5', vbe: '25' };
+  const [cycle] = native('24\n999\n470\n2.4\n191.6\n0.686\n999\n').cycles;
+  const stages = [{ cycle, f }, ...designs().filter((_, i) => i >= 200 && i < 240)
+    .map(({ cycle: c }) => ({ cycle: c, f: { ...OPTS, theta: '250', supply: '5', vbe: '25' } }))];
+  const rows = [], want = [];
+  let checked = 0;
+  for (const { cycle: c, f: o } of stages) {
+    const d = design(solver, c, o);
+    if (d.worst === null || d.worst.why)
+      continue;
+    const e = d.entries.map(Number);
+    for (const r of d.worst.rows.slice(1)) {
+      // The corner's ends, as its entries show them; its hFE end as the
+      // one of min and max that the law takes nearer.
+      const vcc = Number(r.Vcc), rb = Number(r.Rb), rc = Number(r.Rc);
+      assert.ok([0.95, 1.05].some(k => Math.abs(vcc / (e[0] * k) - 1) < 6e-5), `Vcc ${vcc} at an end of ±5 % of ${e[0]}`);
+      const law = ((Number(r.Tj) + 273.15) / 298.15) ** 1.5;
+      const h = [d.spread.min, d.spread.max].map(Number).reduce((a, b) => Math.abs(b * law - r.hFE) < Math.abs(a * law - r.hFE) ? b : a);
+      const dvbe = Number(r.Vbe) - (e[5] - 0.002 * (Number(r.Tj) - 25));
+      assert.ok(Math.abs(Math.abs(dvbe) - 0.025) < 2e-4, `Vbe ${r.Vbe}: ±25 mV from the law at ${r.Tj} °C (${dvbe})`);
+      const Tj = junction({ T: Number(r.T), h, xtb: 1.5, vbe25: e[5], drift: -2, dvbe: Math.sign(dvbe) * 0.025, vcc, rb, rc }, 250);
+      assert.ok(Math.abs(Tj - Number(r.Tj)) <= 0.02 + 1e-4 * Math.abs(Tj), `Tj ${r.Tj}, the fixed point ${Tj.toFixed(3)}`);
+      rows.push([r.Vcc, '999', r.Rb, r.Rc, r.hFE, r.Vbe]);
+      want.push([r.Vc, r.Ic, r.Ib]);
+      checked++;
+    }
+  }
+  assert.ok(checked > 100, `${checked} corners`);
+  const got = native(batch(rows)).cycles;
+  got.forEach((c, i) => {
+    const what = `entries ${rows[i].join(' ')}`;
+    assert.equal(want[i][0], c.values.Vc.text, what);
+    fineIs(want[i][1], c.values.Ic.text, what);
+    fineIs(want[i][2], c.values.Ib.text, what);
+  });
+  // The issue's 24 V stage: its band holds what SPICE gives with the
+  // junction heated (Vc 7.91 to 17.49 V).
+  const w = design(solver, cycle, f).worst.range;
+  assert.ok(Number(w.vc[0]) <= 7.91 && Number(w.vc[1]) >= 17.49, JSON.stringify(w));
+});
+
+test('pairs of standard resistors: each pair\'s Vc and Ic the native program\'s, its range the worst case\'s, the nearest said', () => {
+  const rows = [], want = [];
+  let pairs = 0;
+  for (const { cycle, d } of designs().filter((_, i) => i >= 200 && i < 260)) {
+    if (!d.pairs.length)
+      continue;
+    for (const t of d.pairs) {
+      for (const r of t.rows) {
+        pairs++;
+        rows.push(changed(cycle, { Rb: r.Rb, Rc: r.Rc, Vc: '999' }));
+        want.push([r.Vc, r.Ic]);
+      }
+      // The nearest: no other pair's Vc closer to the design's.
+      const off = t.rows.map(r => Math.abs(Number(r.Vc) - Number(cycle.values.Vc.text)));
+      assert.equal(off[t.nearest], Math.min(...off), `nearest of ${t.rows.map(r => r.Vc)}`);
+      // Each pair's range the worst case of the stage typed with it.
+      const r = t.rows[0], again = native(changed(cycle, { Rb: r.Rb, Rc: r.Rc, Vc: '999' }).join('\n') + '\n999\n').cycles[0];
+      const w = design(solver, again, OPTS).worst;
+      if (w && !w.why)
+        assert.deepEqual([r.vc_low, r.vc_high, r.ic_low, r.ic_high], [...w.range.vc, ...w.range.ic], `${r.Rb} ${r.Rc}`);
+    }
+    // Every pair of neighbours, each series.
+    assert.deepEqual(d.pairs.flatMap(t => t.series.split(' / ')).sort(), ['E12', 'E24', 'E96']);
+  }
+  assert.ok(pairs > 200, `${pairs} pairs`);
+  const got = native(batch(rows)).cycles;
+  got.forEach((c, i) => {
+    assert.equal(want[i][0], c.values.Vc.text, rows[i].join(' '));
+    fineIs(want[i][1], c.values.Ic.text, rows[i].join(' '));
+  });
+  // With a current wanted, the pair nearest it.
+  const [c] = native('12\n6\n999\n4.7\n100\n0.6\n999\n').cycles;
+  const g = design(solver, c, { ...OPTS, ic: '2' }).target;
+  for (const t of g.pairs) {
+    const off = t.rows.map(r => Math.abs(Number(r.Ic) - 2));
+    assert.equal(off[t.nearest], Math.min(...off));
+    assert.equal(t.by, 'ic');
+  }
+});
+
+test('the current note names the likely cause: the supply in millivolts, the current wanted, else Rc', () => {
+  const hint = (entries, f = OPTS) => {
+    const [c] = native(entries.replace(/ /g, '\n') + '\n999\n').cycles;
+    const d = design(solver, c, f);
+    return [...d.notes, ...d.target?.notes ?? []].filter(n => n[0] === 'current').map(n => n[2]);
+  };
+  assert.match(hint('12000 999 470 4.7 100 0.6')[0], /Vcc を mV で/);
+  assert.match(hint('12 6 999 0.01 100 0.6')[0], /Rc を KΩ で/);
+  assert.match(hint('12 6 999 4.7 100 0.6', { ...OPTS, ic: '600' })[0], /目標の Ic を µA で/);
 });
 
 test('a target current: Rc = (Vcc - Vc) / Ic, then Rb by the program, each with its standard values', () => {
