@@ -1344,3 +1344,79 @@ test('chromium: light, dark and forced colours: text 4.5:1 or more, the section 
   }
   await context.close();
 });
+
+// Set a field as a person does, and wait for the section drawn with it;
+// the spread's two, both before either is taken.
+async function setField(page, id, text) {
+  const n = await draws(page);
+  await page.$eval(id, (e, t) => { e.value = t; e.dispatchEvent(new Event('change')); }, text);
+  await page.waitForFunction(n => window.order.filter(o => o === 'design').length > n, { timeout: 10000 }, n);
+}
+async function setSpread(page, min, max) {
+  await page.$eval('#design-min', (e, t) => { e.value = t; }, min);
+  await setField(page, '#design-max', max);
+}
+
+async function again(page, entries) {
+  await page.keyboard.type('1');
+  await page.keyboard.press('Enter');
+  await cycle(page, entries);
+}
+
+for (const name of ['chromium', 'firefox']) {
+  test(`${name}: the worst case a designer acts on: self-heating and power shown, every note in 注意 and in the table of circuits, a spread that follows its stage, tables whole`, async () => {
+    const { page, context } = await open(browsers[name], { width: 1536, height: 900 });
+    const kinds = () => page.$$eval('#design-notes li', l => l.map(e => e.dataset.kind));
+    const worstHead = () => page.$$eval('#design-worst thead th', l => l.map(e => e.textContent));
+    const wide = () => page.$$eval('#design .table', l => l.filter(t => t.scrollWidth > t.clientWidth + 1).map(t => t.className));
+
+    // A spread typed for one stage ...
+    await cycle(page, '9 999 1200 4.7 301 0.640');
+    await setSpread(page, '201', '451');
+    assert.match(await page.$eval('#design-worst caption', e => e.textContent), /hFE 201〜451/);
+    // ... is not that of the next, whose hFE it does not hold: the default
+    // is back, and the worst case holds the design point.
+    await again(page, '12 999 470 4.7 100 0.6');
+    assert.deepEqual(await page.$$eval('#design-min, #design-max', l => l.map(e => [e.value, e.placeholder])),
+      [['', '57.74'], ['', '173.21']]);
+    const range = await page.$eval('#design-worst .range', e => e.textContent);
+    const [lo, hi] = /^Vc ([0-9.]+)〜([0-9.]+) V/.exec(range).slice(1).map(Number);
+    assert.ok(lo <= 6.30 && 6.30 <= hi, range);
+    assert.deepEqual(await kinds(), []);
+
+    // The 24 V stage at 250 K/W: each corner at its junction, its power.
+    await setField(page, '#design-theta', '250');
+    await again(page, '24 999 470 2.4 191.6 0.686');
+    await setSpread(page, '101', '301');
+    assert.deepEqual(await worstHead(), ['組み合わせ', 'T (°C)', 'Tj (°C)', 'hFE', 'Vbe (V)', 'Rb (KΩ)', 'Rc (KΩ)', 'Vc (V)', 'Ic (mA)',
+      'Ib (µA)', 'P (mW)']);
+    assert.match(await page.$eval('#design-worst caption', e => e.textContent), /θJA 250 K\/W/);
+    const [c] = native('24\n999\n470\n2.4\n191.6\n0.686\n999\n').cycles;
+    const d = design(solver, c, { ...OPTS, theta: '250', min: '101', max: '301' });
+    assert.deepEqual(await page.$$eval('#design-worst tbody tr', l => l.map(r => r.cells[2].textContent)), d.worst.rows.map(r => r.Tj));
+    assert.match(await page.$eval('#design-worst', e => e.textContent), new RegExp(`設計点で ${d.worst.heat.P} mW`));
+    assert.deepEqual(await wide(), []);
+    await page.screenshot({ path: `${artifacts}/design-${name}-24V-1536.png`, fullPage: true });
+    await page.setViewport({ width: 1600, height: 900 });
+    assert.deepEqual(await wide(), []);
+    await page.screenshot({ path: `${artifacts}/design-${name}-24V-1600.png`, fullPage: true });
+
+    // Too much current and power at the corners, and no room at one: in
+    // 注意, and in the table of circuits' 注 for the same rows.
+    await setField(page, '#design-theta', '200');
+    await again(page, '12 6 999 0.075 100 0.7');
+    assert.deepEqual(await kinds(), ['corner-current', 'power']);
+    await again(page, '5 999 68 2.2 300 0.65');
+    assert.deepEqual(await kinds(), ['corner']);
+    assert.equal(await paste(page, '12 6 999 0.075 100 0.7\n5 999 68 2.2 300 0.65'), 2);
+    const notes = await page.$$eval('#design-circuits tbody tr', l => l.map(r => r.lastElementChild.dataset.copy ?? ''));
+    assert.match(notes[0], /最悪で Ic 過大.*電力が大きすぎ/);
+    assert.match(notes[1], /最悪で振幅なし/);
+
+    // A stage that no transistor makes: its notes alone.
+    await again(page, '12 999 470 4.7 100 600');
+    assert.deepEqual(await kinds(), ['vc', 'vbe']);
+    assert.equal(await page.$$eval('#design .per-cycle table', l => l.filter(t => t.offsetParent !== null).length), 0);
+    await context.close();
+  });
+}
