@@ -12,13 +12,13 @@ cmake -S "$root" --preset fuzz >/dev/null
 cmake --build "$build" -j >/dev/null
 
 seeds_dialogue=$(ls "$root"/tests/golden/*.in | tr '\n' ',' | sed 's/,$//')
-for t in scan dialogue; do
+for t in scan dialogue design; do
     corpus=$build/corpus-$t
     mkdir -p "$corpus"
-    if [ $t = scan ]; then
-        set -- "$corpus" "$root/fuzz/seeds/scan"
-    else
+    if [ $t = dialogue ]; then
         set -- -seed_inputs="$seeds_dialogue" "$corpus"
+    else
+        set -- "$corpus" "$root/fuzz/seeds/$t"
     fi
     echo "== ${t}_fuzz, $secs s"
     status=0

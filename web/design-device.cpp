@@ -175,8 +175,13 @@ std::vector<float> inputs::values_of(const char *name) const
 void put_record(const char *name, const std::string *fields, std::size_t n)
 {
     out += name;
-    for (std::size_t i = 0; i < n; i++)
-        out += '\t' + fields[i];
+    for (std::size_t i = 0; i < n; i++) {
+        out += '\t';
+        // A text echoed from the input is a field still: what would part
+        // fields or records, or end the output, a blank.
+        for (char c : fields[i])
+            out += c == '\t' || c == '\n' || c == '\r' || c == '\0' ? ' ' : c;
+    }
     out += '\n';
 }
 

@@ -6,8 +6,9 @@
 //
 // Promises:
 //  - A record is a line: its name, then its fields in the order declared,
-//    parted by tabs.  put<R>(...) writes record R and takes exactly its
-//    fields, or does not compile.
+//    parted by tabs; a field holds no tab, line end or NUL (a text from the
+//    input that has one has a blank there).  put<R>(...) writes record R
+//    and takes exactly its fields, or does not compile.
 //  - An input is a line: the field's name, a tab, its text.  Every field
 //    declared must be there, each once; a repeated field ("point") may be
 //    there any number of times, in the order meant.
