@@ -32,8 +32,8 @@ bool ineof = false;
 int infd = 0;
 
 // Output goes to the sink at once, or into the buffer, written out as it
-// fills.
-void put(const char *p, std::size_t n)
+// fills.  Kept out of put, whose usual case then needs no registers saved.
+__attribute__((noinline)) void put_slowly(const char *p, std::size_t n)
 {
     if (sink != nullptr) {
         sink->append(p, n);
@@ -46,6 +46,17 @@ void put(const char *p, std::size_t n)
         p += k;
         n -= k;
         con_flush();
+    }
+    std::memcpy(out + outlen, p, n);
+    outlen += n;
+}
+
+// The usual case: no sink, and room in the buffer.
+void put(const char *p, std::size_t n)
+{
+    if (sink != nullptr || n > sizeof out - outlen) {
+        put_slowly(p, n);
+        return;
     }
     std::memcpy(out + outlen, p, n);
     outlen += n;
