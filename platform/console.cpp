@@ -201,9 +201,8 @@ void fill(std::size_t k)
 
 }  // namespace
 
-// Every text goes out here, through the buffer: whole, its conversion's
-// output in its place, or on a terminal in the pieces that keep the old
-// console's cursor.
+// Every text goes out here, by put: whole, its conversion's output in its
+// place, or on a terminal in the pieces that keep the old console's cursor.
 void con_write(const con_text &t, int ch, double v)
 {
     start();
