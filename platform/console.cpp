@@ -26,17 +26,14 @@ bool on_terminal = false;
 bool typed_at_terminal = false;  // the input is typed there, and echoed
 int col = 1;                     // from 1; 81 once the 80th column is written
 
-// Whether a text may go straight into the buffer: once the console is set
-// up, and neither to a sink nor to a terminal.
-bool direct = false;
-void set_direct() { direct = started && sink == nullptr && !on_terminal; }
-
 unsigned char in[1 << 16];
 static_assert(CON_PEEK_MAX < sizeof in, "the buffer holds what con_peek may look at");
 bool ineof = false;
 int infd = 0;
 
-void put(const char *p, std::size_t n)
+// Output goes to the sink at once, or into the buffer, written out as it
+// fills.  Kept out of put, whose usual case then needs no registers saved.
+__attribute__((noinline)) void put_slowly(const char *p, std::size_t n)
 {
     if (sink != nullptr) {
         sink->append(p, n);
@@ -49,6 +46,17 @@ void put(const char *p, std::size_t n)
         p += k;
         n -= k;
         con_flush();
+    }
+    std::memcpy(out + outlen, p, n);
+    outlen += n;
+}
+
+// The usual case: no sink, and room in the buffer.
+void put(const char *p, std::size_t n)
+{
+    if (sink != nullptr || n > sizeof out - outlen) {
+        put_slowly(p, n);
+        return;
     }
     std::memcpy(out + outlen, p, n);
     outlen += n;
@@ -70,7 +78,6 @@ void start()
     cs = conio_open();
     on_terminal = conio_is_terminal(1);
     typed_at_terminal = on_terminal && conio_is_terminal(infd);
-    set_direct();
     std::atexit(finish);
 }
 
@@ -111,7 +118,7 @@ bool shows(int ch)
 }
 
 // Writes what the text's conversion makes of its argument into dst and
-// answers its length, at most most_converted(conv).
+// answers its length, at most RENDER2_MAX.
 std::size_t convert(con_conv conv, int ch, double v, char *dst)
 {
     if (conv == CONV_FIXED2)
@@ -125,12 +132,6 @@ std::size_t convert(con_conv conv, int ch, double v, char *dst)
         return 0;
     *dst = static_cast<char>(ch);
     return 1;
-}
-
-// The room that a conversion takes: the longest rendering, or one byte.
-constexpr std::size_t most_converted(con_conv conv)
-{
-    return conv == CONV_FIXED2 ? RENDER2_MAX : conv == CONV_CHAR ? 1 : 0;
 }
 
 // On a terminal, a text goes out in pieces: after each Greek letter (and the
@@ -198,52 +199,23 @@ void fill(std::size_t k)
     }
 }
 
-// Any other way: at the first text, to a sink or a terminal, or with no
-// room in the buffer.  Kept out of con_write, whose texts then need no
-// registers saved.
-__attribute__((noinline)) void write_slowly(const con_text &t, int ch, double v)
+}  // namespace
+
+// Every text goes out here, by put: whole, its conversion's output in its
+// place, or on a terminal in the pieces that keep the old console's cursor.
+void con_write(const con_text &t, int ch, double v)
 {
     start();
-    const con_form &f = t.form[cs];
-    char num[most_converted(CONV_FIXED2)];
-    std::size_t numlen = convert(t.conv, ch, v, num);
+    char num[RENDER2_MAX];
+    const std::size_t numlen = convert(t.conv, ch, v, num);
     if (on_terminal && sink == nullptr) {
         write_moving(t, num, numlen);
         return;
     }
+    const con_form &f = t.form[cs];
     put(f.bytes, f.at);
     put(num, numlen);
     put(f.bytes + f.at, f.len - f.at);
-}
-
-// A text with its conversion, into the buffer at to, which has room for
-// the most that it writes.
-__attribute__((noinline)) void write_converted(char *to, const con_form &f, con_conv conv, int ch, double v)
-{
-    std::memcpy(to, f.bytes, f.at);
-    std::size_t n = convert(conv, ch, v, to + f.at);
-    std::memcpy(to + f.at + n, f.bytes + f.at, f.len - f.at);
-    outlen += f.len + n;
-}
-
-}  // namespace
-
-// The usual way: straight into the buffer, when it has room for the most
-// that the text writes (its form, and the most that its conversion makes).
-void con_write(const con_text &t, int ch, double v)
-{
-    const con_form &f = t.form[cs];
-    if (!direct || f.len + most_converted(t.conv) > sizeof out - outlen) {
-        write_slowly(t, ch, v);
-        return;
-    }
-    char *to = out + outlen;
-    if (t.conv != CONV_NONE) {
-        write_converted(to, f, t.conv, ch, v);
-        return;
-    }
-    outlen += f.len;
-    std::memcpy(to, f.bytes, f.len);
 }
 
 void con_flush()
@@ -302,7 +274,6 @@ void con_set_sink(std::string *s)
 {
     con_flush();
     sink = s;
-    set_direct();
 }
 
 void con_set_charset(charset c)

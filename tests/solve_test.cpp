@@ -70,7 +70,8 @@ const scase cases[] = {
     {{12, 0.587837f, 0.001f, 4.7f, 100, 0.5869f}, "Ic 2.43 Ib 936.99"},
     {{999, 0.550259f, 0.043f, 3163, 700, 0.5495f}, "Vcc 39082.28 Ic 12.36 Ib 17.65"},
     // Each formula's precision, narrowing and grouping; the circuits come
-    // from tools/formula_search, the comments say what the wrong way prints.
+    // from a search (HACKING.md, Source), the comments say what the wrong
+    // way prints.
     // Vc in double: Rc 999.04 (Vc lands next to Vbe, and Rc divides by Vbe - Vc)
     {{38.01993f, 999, 0.1956614f, 999, 9.923864f, 0.5835478f}, "Vc 0.58 Rc 998.96 Ic 0.04 Ib 3.78"},
     // Rb in double, or printed unnarrowed: 110532.24

@@ -4,8 +4,11 @@
 # clang-tidy reads every source natively, then again each that another form
 # changes: with the software extended format forced those that reach its
 # #if, for Windows (mingw-w64's headers) those with Windows parts, for the
-# browser (emscripten's) its device; cppcheck checks each form of the #if
-# parts by itself.  Any finding fails.
+# browser (emscripten's) every source of the web build, its device and the
+# design section's module included, as that build's compile commands list
+# them; cppcheck checks each form of the #if parts by itself, and the design
+# module beside the rest.  Any finding fails, but those that
+# tools/lint-pending.supp lets pass until they are fixed.
 #
 # usage: tools/lint.sh
 set -eu
@@ -18,8 +21,15 @@ need clang-tidy clang-tidy
 need cppcheck cppcheck
 need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64
 need em++ emscripten
+need node nodejs  # the web build's configuration
 
 cmake --preset lint >/dev/null
+cmake --preset lint-web >/dev/null
+# The web build's sources, relative to the top.
+browser=$(sed -n 's/^ *"file": "\(.*\)"$/\1/p' build-lint-web/compile_commands.json |
+          while IFS= read -r f; do echo "${f#"$root"/}"; done | sort -u)
+# Those of the design module, which no other form reads.
+design=$(echo "$browser" | grep -v '^\(src\|platform\|arith\)/' || true)
 native=$(ls src/*.cpp platform/*.cpp arith/*.cpp | grep -v '^platform/conio_web\.cpp$')
 reaching() {  # reaching WORD: the native sources that, with the headers they include, hold WORD
     for f in $native; do
@@ -29,20 +39,21 @@ reaching() {  # reaching WORD: the native sources that, with the headers they in
     done
 }
 
-# tidy FORM FILES CLANG-TIDY-ARGS...: each file by itself on all cores, in
-# the background; the findings in build-lint/clang-tidy-FORM.log, and
-# build-lint/clang-tidy-FORM.failed if there are any.
+# tidy FORM BUILD FILES CLANG-TIDY-ARGS...: each file by itself on all
+# cores, in the background, with BUILD's compile commands; the findings in
+# build-lint/clang-tidy-FORM.log, and build-lint/clang-tidy-FORM.failed if
+# there are any.
 tidy() {
-    form=$1 files=$2
-    shift 2
+    form=$1 build=$2 files=$3
+    shift 3
     # shellcheck disable=SC2086  # one file a word
-    printf '%s\n' $files | xargs -P "$(nproc)" -n 1 clang-tidy --quiet -p build-lint "$@" \
+    printf '%s\n' $files | xargs -P "$(nproc)" -n 1 clang-tidy --quiet -p "$build" "$@" \
         > "build-lint/clang-tidy-$form.log" 2>&1 || touch "build-lint/clang-tidy-$form.failed"
 }
 rm -f build-lint/clang-tidy-*
 
-tidy native "$native" &
-tidy soft "$(reaching BIASCALC_SOFT_EXTENDED)" --extra-arg=-DBIASCALC_FORCE_SOFT_EXTENDED &
+tidy native build-lint "$native" &
+tidy soft build-lint "$(reaching BIASCALC_SOFT_EXTENDED)" --extra-arg=-DBIASCALC_FORCE_SOFT_EXTENDED &
 
 # Windows: clang's mingw-w64 target, with the C++ headers that mingw-w64's
 # g++ reads.
@@ -51,28 +62,61 @@ for d in $(x86_64-w64-mingw32-g++-posix -E -x c++ -v /dev/null 2>&1 |
            sed -n '/^#include <\.\.\.> search starts/,/^End of search/p' | grep '^ .*/c++'); do
     set -- "$@" --extra-arg=-isystem"$d"
 done
-tidy windows "$(reaching _WIN32)" "$@" &
+tidy windows build-lint "$(reaching _WIN32)" "$@" &
 
-# The browser: emscripten's target, headers and options (its arithmetic is
-# the software format's, read above).
-set --
+# The browser: emscripten's target, headers and options.  Without
+# thread-safe statics (emscripten's) clang-tidy 14 takes each constant of
+# format.h, and con_in's declaration, for a static that a header initialises
+# at run time.
+set -- --checks=-bugprone-dynamic-static-initializers
 for a in $(em++ --cflags); do
     set -- "$@" --extra-arg="$a"
 done
-tidy browser platform/conio_web.cpp "$@" &
+tidy browser build-lint-web "$browser" "$@" &
 wait
+
+# pending LOG: the log without the findings that tools/lint-pending.supp
+# lets pass, each with the lines under it; the status 1 if any other is left.
+pending() {
+    awk -v root="$root/" '
+        FNR == NR { if ($0 != "" && substr($0, 1, 1) != "#") known[$0] = 1; next }
+        BEGIN { shown = 1 }
+        /warnings generated\.$/ { next }
+        match($0, /:[0-9]+:[0-9]+: (error|warning): /) {
+            file = substr($0, 1, RSTART - 1)
+            if (index(file, root) == 1)
+                file = substr(file, length(root) + 1)
+            line = substr($0, RSTART + 1)
+            line = substr(line, 1, index(line, ":") - 1)
+            shown = 1
+            if (match($0, /\[[^]]*\]$/)) {
+                n = split(substr($0, RSTART + 1, RLENGTH - 2), checks, ",")
+                for (i = 1; i <= n; i++)
+                    if ((checks[i] ":" file ":" line) in known)
+                        shown = 0
+            }
+            if (shown)
+                left = 1
+        }
+        shown { print }
+        END { exit left }' tools/lint-pending.supp "$1"
+}
 
 status=0
 for form in native soft windows browser; do
-    if [ -e "build-lint/clang-tidy-$form.failed" ]; then
+    log=build-lint/clang-tidy-$form.log
+    # A failure with no finding at all (clang-tidy itself failed) fails too.
+    if [ -e "build-lint/clang-tidy-$form.failed" ] &&
+       ! { pending "$log" > "$log.left" && grep -q ': \(error\|warning\): ' "$log"; }; then
         echo "== clang-tidy, $form"
-        grep -v 'warnings generated' "build-lint/clang-tidy-$form.log"
+        cat "$log.left"
         status=1
     fi
 done
+# shellcheck disable=SC2086  # one file a word
 if ! cppcheck --enable=warning,style,performance,portability --std=c++17 --inline-suppr \
-        --suppressions-list=tools/cppcheck.supp --error-exitcode=1 -q -I platform -I src -I arith \
-        src platform arith/*.cpp; then
+        --suppressions-list=tools/cppcheck.supp --suppressions-list=tools/lint-pending.supp \
+        --error-exitcode=1 -q -I platform -I src -I arith src platform arith/*.cpp $design; then
     status=1
 fi
 [ $status -eq 0 ] && echo "static analysis: clean"
