@@ -7,8 +7,7 @@
 # browser (emscripten's) every source of the web build, its device and the
 # design section's module included, as that build's compile commands list
 # them; cppcheck checks each form of the #if parts by itself, and the design
-# module beside the rest.  Any finding fails, but those that
-# tools/lint-pending.supp lets pass until they are fixed.
+# module beside the rest.  Any finding fails.
 #
 # usage: tools/lint.sh
 set -eu
@@ -75,48 +74,18 @@ done
 tidy browser build-lint-web "$browser" "$@" &
 wait
 
-# pending LOG: the log without the findings that tools/lint-pending.supp
-# lets pass, each with the lines under it; the status 1 if any other is left.
-pending() {
-    awk -v root="$root/" '
-        FNR == NR { if ($0 != "" && substr($0, 1, 1) != "#") known[$0] = 1; next }
-        BEGIN { shown = 1 }
-        /warnings generated\.$/ { next }
-        match($0, /:[0-9]+:[0-9]+: (error|warning): /) {
-            file = substr($0, 1, RSTART - 1)
-            if (index(file, root) == 1)
-                file = substr(file, length(root) + 1)
-            line = substr($0, RSTART + 1)
-            line = substr(line, 1, index(line, ":") - 1)
-            shown = 1
-            if (match($0, /\[[^]]*\]$/)) {
-                n = split(substr($0, RSTART + 1, RLENGTH - 2), checks, ",")
-                for (i = 1; i <= n; i++)
-                    if ((checks[i] ":" file ":" line) in known)
-                        shown = 0
-            }
-            if (shown)
-                left = 1
-        }
-        shown { print }
-        END { exit left }' tools/lint-pending.supp "$1"
-}
-
 status=0
 for form in native soft windows browser; do
-    log=build-lint/clang-tidy-$form.log
-    # A failure with no finding at all (clang-tidy itself failed) fails too.
-    if [ -e "build-lint/clang-tidy-$form.failed" ] &&
-       ! { pending "$log" > "$log.left" && grep -q ': \(error\|warning\): ' "$log"; }; then
+    if [ -e "build-lint/clang-tidy-$form.failed" ]; then
         echo "== clang-tidy, $form"
-        cat "$log.left"
+        grep -v 'warnings generated' "build-lint/clang-tidy-$form.log"
         status=1
     fi
 done
 # shellcheck disable=SC2086  # one file a word
 if ! cppcheck --enable=warning,style,performance,portability --std=c++17 --inline-suppr \
-        --suppressions-list=tools/cppcheck.supp --suppressions-list=tools/lint-pending.supp \
-        --error-exitcode=1 -q -I platform -I src -I arith src platform arith/*.cpp $design; then
+        --suppressions-list=tools/cppcheck.supp --error-exitcode=1 -q -I platform -I src -I arith \
+        src platform arith/*.cpp $design; then
     status=1
 fi
 [ $status -eq 0 ] && echo "static analysis: clean"

@@ -66,12 +66,12 @@ void feed(std::size_t n)
 std::vector<std::string> lines()
 {
     std::vector<std::string> v;
-    std::size_t at = 0;
-    while (at < inlen) {
-        const unsigned char *nl = static_cast<const unsigned char *>(std::memchr(in + at, '\n', inlen - at));
-        const std::size_t end = nl ? static_cast<std::size_t>(nl - in) : inlen;
-        v.emplace_back(reinterpret_cast<const char *>(in + at), end - at);
-        at = end + 1;
+    std::size_t from = 0;
+    while (from < inlen) {
+        const unsigned char *nl = static_cast<const unsigned char *>(std::memchr(in + from, '\n', inlen - from));
+        const std::size_t end = nl != nullptr ? static_cast<std::size_t>(nl - in) : inlen;
+        v.emplace_back(reinterpret_cast<const char *>(in + from), end - from);
+        from = end + 1;
     }
     return v;
 }
@@ -88,11 +88,11 @@ bool number(const std::string &t, float &v)
 static std::vector<std::string> names(const char *list)
 {
     std::vector<std::string> v;
-    for (const char *p = list; *p;) {
+    for (const char *p = list; *p != '\0';) {
         const std::size_t n = std::strcspn(p, " ");
         if (n > 0)
             v.emplace_back(p, n);
-        p += n + (p[n] == ' ');
+        p += n + (p[n] == ' ' ? 1 : 0);
     }
     return v;
 }

@@ -10,7 +10,7 @@
 #include "design.h"
 #include "render.h"
 
-std::string two(double v)
+std::string printed(double v)
 {
     char b[RENDER2_MAX];
     return std::string(b, render2(v, b));
@@ -28,7 +28,7 @@ std::string fine(double v)
     while (d < 12 && a < std::pow(10.0, 2 - d))
         d++;
     if (d == 2 || !std::isfinite(v))
-        return two(v);
+        return printed(v);
     char b[80];
     for (;; d++) {
         std::snprintf(b, sizeof b, "%.*f", d, v);
@@ -41,7 +41,7 @@ std::string fine(double v)
         }
     }
     if (std::strspn(b, "-0.") == std::strlen(b))
-        return two(v);  // zero at these decimals: the console's 0.00
+        return printed(v);  // zero at these decimals: the console's 0.00
     return b;
 }
 
@@ -68,26 +68,26 @@ static std::string positional(bool neg, const std::string &m, int point)
 static std::string positional(const char *e)
 {
     std::string m;
-    for (const char *c = e; *c && *c != 'e'; c++)
+    for (const char *c = e; *c != '\0' && *c != 'e'; c++)
         if (*c >= '0' && *c <= '9')
             m += *c;
-    return positional(e[0] == '-', m, std::atoi(std::strchr(e, 'e') + 1) + 1);
+    return positional(e[0] == '-', m, static_cast<int>(std::strtol(std::strchr(e, 'e') + 1, nullptr, 10)) + 1);
 }
 
 // Written without an exponent, as a person types them.
 std::string digits(float v)
 {
     if (!std::isfinite(v))
-        return two(v);
+        return printed(v);
     char e[32];
     for (int p = 1; p <= 9; p++) {
         std::snprintf(e, sizeof e, "%.*e", p - 1, static_cast<double>(v));
-        const std::string s = positional(e);
+        std::string s = positional(e);
         float back;
         if (number(s, back) && back == v)
             return s;
     }
-    return two(v);  // not reached: nine digits hold every float
+    return printed(v);  // not reached: nine digits hold every float
 }
 
 // Five significant digits, without an exponent; the program reads it as it
@@ -95,7 +95,7 @@ std::string digits(float v)
 std::string entry(xf v)
 {
     if (!std::isfinite(x_to_f64(v)))
-        return two(x_to_f64(v));
+        return printed(x_to_f64(v));
     char e[32];
     std::snprintf(e, sizeof e, "%.4e", x_to_f64(v));
     return positional(e);
@@ -110,5 +110,5 @@ std::string shown(const stage &s, int q)
 {
     if (!s.solved[q])
         return s.text[q];
-    return q == RB || q == RC ? two(kohms(at(s.c, q))) : two(at(s.c, q));
+    return q == RB || q == RC ? printed(kohms(at(s.c, q))) : printed(at(s.c, q));
 }

@@ -133,7 +133,7 @@ std::string quoted(const note_kind &n, float t)
 std::string filled(const note_kind &n, const char *text, std::initializer_list<value> values, bool ja)
 {
     std::string s;
-    for (const char *p = text; *p;) {
+    for (const char *p = text; *p != '\0';) {
         const char *close = *p == '{' ? std::strchr(p, '}') : nullptr;
         if (close == nullptr) {
             s += *p++;
@@ -200,7 +200,7 @@ void notes(const stage &s, bool target)
     const circuit &c = s.c;
     int count = 0;
     for (int q = 0; q < 6; q++)
-        count += s.solved[q];
+        count += s.solved[q] ? 1 : 0;
     if (count > 1) {
         int first = 0;
         while (!s.solved[first])
@@ -242,18 +242,18 @@ void notes(const stage &s, bool target)
     }
     const note_kind &current = note_of("current"), &supply = note_of("supply");
     if (s.Ic > current.hi)
-        say(current, {value("Ic", two(s.Ic)), hint_for(c.Vcc > supply.hi ? "supply" : target ? "target" : "rc")});
+        say(current, {value("Ic", printed(s.Ic)), hint_for(c.Vcc > supply.hi ? "supply" : target ? "target" : "rc")});
     if (c.Vcc > supply.hi)
         say(supply, {Vcc});
     const note_kind &gain = note_of("gain");
     if (s.solved[HFE] && c.Hfe > 0 && c.Hfe < gain.lo)
-        say(gain, {value("Hfe", two(c.Hfe))});
+        say(gain, {value("Hfe", printed(c.Hfe))});
     const note_kind &swing = note_of("swing");
     if (between) {
         const xf low = x_widen(c.Vc) - x_widen(c.Vbe), high = x_widen(c.Vcc) - x_widen(c.Vc), room = x_widen(swing.lo);
         if (low < room || high < room) {
             const bool below = low < room;
-            say(swing, {Vc, value("end", below ? "Vbe" : "Vcc"), value("left", two(x_to_f64(below ? low : high)))});
+            say(swing, {Vc, value("end", below ? "Vbe" : "Vcc"), value("left", printed(x_to_f64(below ? low : high)))});
         }
     }
     bool endless = false;
@@ -261,7 +261,7 @@ void notes(const stage &s, bool target)
         if (q < 6 && !s.solved[q])
             continue;
         const char *sym = q < 6 ? SYMBOL[q] : q == 6 ? "Ic" : "Ib";
-        const std::string t = q < 6 ? shown(s, q) : two(q == 6 ? s.Ic : s.Ib);
+        const std::string t = q < 6 ? shown(s, q) : printed(q == 6 ? s.Ic : s.Ib);
         if (ends_in(t, "INF"))
             say(note_of("inf"), {value("q", sym), value("value", t)});
         else if (ends_in(t, "NAN"))
@@ -283,15 +283,15 @@ void worst_notes(float Hfe, const float (&hfe)[2], xf headroom_low, xf headroom_
     const xf room = x_widen(swing);
     if (headroom_low < room || headroom_high < room) {
         const bool low = headroom_low < headroom_high;
-        say(note_of("corner"), {value("end", low ? "Vbe" : "Vcc"), value("left", two(x_to_f64(low ? headroom_low : headroom_high))),
+        say(note_of("corner"), {value("end", low ? "Vbe" : "Vcc"), value("left", printed(x_to_f64(low ? headroom_low : headroom_high))),
                                 value("limit", digits(swing))});
     }
     if (ic_max > most)
-        say(note_of("corner-current"), {value("Ic", two(ic_max)), value("limit", digits(most))});
+        say(note_of("corner-current"), {value("Ic", printed(ic_max)), value("limit", digits(most))});
     const note_kind &hot = note_of("power");
     if (P0 > x_widen(hot.hi) || P_max > x_widen(hot.hi)) {
         const bool design = P0 > x_widen(hot.hi);
-        say(hot, {value("P", two(x_to_f64(design ? P0 : P_max))), value("where", design ? "設計点" : "最悪の組み合わせ"),
+        say(hot, {value("P", printed(x_to_f64(design ? P0 : P_max))), value("where", design ? "設計点" : "最悪の組み合わせ"),
                   value("where_en", design ? "at the design point" : "at its worst corner")});
     }
 }

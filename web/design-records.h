@@ -93,7 +93,7 @@ constexpr input_kind INPUTS[] = {
 constexpr std::size_t names_in(const char *s)
 {
     std::size_t n = 0;
-    for (bool in_name = false; *s; s++) {
+    for (bool in_name = false; *s != '\0'; s++) {
         if (*s != ' ' && !in_name)
             n++;
         in_name = *s != ' ';

@@ -12,7 +12,7 @@ bool target(const std::string &Vcc, const std::string &Vc, float Ic, const std::
     number(Vcc, vcc);
     number(Vc, vc);
     const float Rc = x_to_f32((x_widen(vcc) - x_widen(vc)) / x_widen(Ic));
-    put<rec::rc>(digits(Rc), two(Rc));
+    put<rec::rc>(digits(Rc), printed(Rc));
     if (!(Rc > 0 && std::isfinite(Rc)))
         return false;
     stage s;

@@ -171,13 +171,13 @@ std::vector<corner_stage> corners_at(const model &m, const std::vector<float> &h
 }
 
 // Temperatures as the table gives them: two decimals.
-static std::string celsius(xf T) { return two(x_to_f64(T)); }
+static std::string celsius(xf T) { return printed(x_to_f64(T)); }
 
 static void row(const std::string &which, const std::string &T, const corner_stage &c)
 {
     const stage &s = c.s;
-    put<rec::corner>(which, T, celsius(c.Tj), s.text[VCC], s.text[HFE], s.text[VBE], s.text[RB], s.text[RC], two(s.c.Vc),
-                     fine(s.Ic), fine(s.Ib), two(x_to_f64(c.P)));
+    put<rec::corner>(which, T, celsius(c.Tj), s.text[VCC], s.text[HFE], s.text[VBE], s.text[RB], s.text[RC], printed(s.c.Vc),
+                     fine(s.Ic), fine(s.Ib), printed(x_to_f64(c.P)));
 }
 
 // The lowest and highest of the nominal stage and the corners.
@@ -200,7 +200,7 @@ void worst(const model &m, const std::vector<std::string> &point_text, const std
     const place design = {T_DESIGN, m.Hfe, 0, 0, 0, 0};
     const corner_stage nominal = {at_junction(m, design, fixed_at(m, design), x(T_DESIGN)), x(T_DESIGN), x(0.0f)};
     const xf P0 = power(nominal.s), Tj0 = x(T_DESIGN) + (x(m.theta) * P0) / x(1000.0f);
-    put<rec::heat>(two(x_to_f64(P0)), celsius(Tj0));
+    put<rec::heat>(printed(x_to_f64(P0)), celsius(Tj0));
     row("nominal", digits(T_DESIGN), {nominal.s, x(T_DESIGN), P0});
 
     // Every corner; those at the ends, the first of equals.
@@ -224,23 +224,23 @@ void worst(const model &m, const std::vector<std::string> &point_text, const std
     const range r = over(nominal.s, all, e);
     const stage &lo = all[e.vc_min].s, &hi = all[e.vc_max].s;
     const xf low = x(lo.c.Vc) - x(lo.c.Vbe), high = x(hi.c.Vcc) - x(hi.c.Vc);
-    put<rec::range>(two(r.vc_low), two(r.vc_high), fine(r.ic_low), fine(r.ic_high), two(x_to_f64(low)),
-                    two(x_to_f64(high)));
+    put<rec::range>(printed(r.vc_low), printed(r.vc_high), fine(r.ic_low), fine(r.ic_high), printed(x_to_f64(low)),
+                    printed(x_to_f64(high)));
     worst_notes(m.Hfe, m.hfe, low, high, all[e.ic_max].s.Ic, P0, all[e.p_max].P);
 
     // The band: each hFE point over the ambient's ends and the tolerances.
     for (std::size_t i = 0; i < points.size(); i++) {
         const std::vector<corner_stage> b = corners_at(m, {points[i]});
         const ends be = worst_ends(b);
-        put<rec::band>(point_text[i], two(b[be.vc_min].s.c.Vc), two(b[be.vc_max].s.c.Vc), fine(b[be.ic_min].s.Ic),
+        put<rec::band>(point_text[i], printed(b[be.vc_min].s.c.Vc), printed(b[be.vc_max].s.c.Vc), fine(b[be.ic_min].s.Ic),
                        fine(b[be.ic_max].s.Ic));
     }
 }
 
-void pairs(const model &design, const std::vector<std::string> &rb, const std::vector<std::string> &rc)
+void pairs(const model &stage_model, const std::vector<std::string> &rb, const std::vector<std::string> &rc)
 {
     for (std::size_t i = 0; i < rb.size() && i < rc.size(); i++) {
-        model m = design;
+        model m = stage_model;
         m.text[RB] = rb[i];
         m.text[RC] = rc[i];
         if (!number(rb[i], m.Rb) || !number(rc[i], m.Rc))
@@ -249,7 +249,7 @@ void pairs(const model &design, const std::vector<std::string> &rb, const std::v
         const stage nominal = at_junction(m, design, fixed_at(m, design), x(T_DESIGN));
         const std::vector<corner_stage> all = corners_at(m, {m.hfe[0], m.hfe[1]});
         const range r = over(nominal, all, worst_ends(all));
-        put<rec::pair>(rb[i], rc[i], two(nominal.c.Vc), fine(nominal.Ic), two(r.vc_low), two(r.vc_high), fine(r.ic_low),
+        put<rec::pair>(rb[i], rc[i], printed(nominal.c.Vc), fine(nominal.Ic), printed(r.vc_low), printed(r.vc_high), fine(r.ic_low),
                        fine(r.ic_high));
     }
 }

@@ -66,7 +66,7 @@ int design_row(std::size_t n)
     put<rec::currents>(fine(s.Ic), fine(s.Ib));
     const xf Rb = x_widen(s.c.in_ohms.Rb), Hfe = x_widen(s.c.Hfe), loop = Rb + (Hfe * x_widen(s.c.in_ohms.Rc));
     const xf S = Rb / loop, G = (Hfe * x_widen(1000.0f)) / loop, ten = x_widen(10.0f);
-    put<rec::sens>(two(x_to_f64(S)), two(x_to_f64(S * ten)), fine(x_to_f64(G)), fine(x_to_f64(G * ten)));
+    put<rec::sens>(printed(x_to_f64(S)), printed(x_to_f64(S * ten)), fine(x_to_f64(G)), fine(x_to_f64(G * ten)));
     notes(s);
     return 0;
 }

@@ -79,7 +79,7 @@ void solve(stage &s);
 
 // ---- The figures' digits ----
 
-std::string two(double v);         // the program's two decimals
+std::string printed(double v);     // the program's two decimals
 std::string fine(double v);        // a current to three figures at least
 std::string digits(float v);       // the shortest the program reads back as v
 std::string entry(xf v);           // five figures, typed as an entry
