@@ -7,7 +7,7 @@
 # with hardening=-all, every test program linked from the program's
 # libraries linked as the program is, and one built and run.
 # Its jobs: the suite's own builds and test runs (the host suites, the
-# install, reproducibility and missing-tools tests) take as many as
+# install, reproducibility, missing-tools and jobserver tests) take as many as
 # DEB_BUILD_OPTIONS' parallel=N gives, seen through stand-ins for cmake,
 # ctest, cpack and make that note how they are called; and the host
 # suites' builds, for other hosts, take none of the flags that dh gives.
@@ -185,6 +185,8 @@ jobs tests/reproducible.sh parallel=2 2 - "$src" 0 any
 jobs tests/reproducible.sh '' 4 - "$src" 0 any
 jobs tests/missing_tools.sh parallel=2 2 2 "$src" "$work/empty"
 jobs tests/missing_tools.sh '' 4 1 "$src" "$work/empty"
+jobs tests/jobserver.sh parallel=2 2 - "$src" OFF
+jobs tests/jobserver.sh '' 4 - "$src" OFF
 if [ -n "$skips" ] && [ $status -eq 0 ]; then
     printf '%s' "$skips"
     exit 77
