@@ -96,7 +96,9 @@ if ! env -i PATH="$PATH" HOME="${HOME:-/}" TMPDIR="${TMPDIR:-/tmp}" DEB_BUILD_MA
     cat "$work/$name.log"; fail "$name: the sources do not configure"
 else
     link=$plain/$name/CMakeFiles/biascalc.dir/link.txt
-    tr ' ' '\n' < "$link" | grep -e '^-' | grep -vx -e -o > "$work/$name.options"
+    # (Its options but -o and those that name its own files: CMake 3.31's
+    # -Wl,--dependency-file=CMakeFiles/biascalc.dir/link.d.)
+    tr ' ' '\n' < "$link" | grep -e '^-' | grep -vx -e -o | grep -v 'biascalc\.dir/' > "$work/$name.options"
     tr ' ' '\n' < "$link" | grep -e '\.a$' | sed 's|.*/||' > "$work/$name.libraries"
     grep -q 'no-pie' "$work/$name.options" || fail "$name: the program is linked as PIE: $(cat "$link")"
     # (A link line with -o is a program's; a library's is ar's.)
