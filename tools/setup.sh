@@ -3,7 +3,8 @@
 # (tools/packages.txt), only those that are missing, on Debian 12 or 13 or a
 # like Ubuntu.  As root it runs apt-get itself, otherwise through sudo when
 # that needs no password; where neither can, it prints the one apt-get line
-# to run and stops with status 1.  With everything present it installs nothing and says nothing.
+# to run and stops with status 1.  With everything present it installs
+# nothing and says nothing.
 #
 # usage: tools/setup.sh [-n] [ci]
 #   -n  only print what would be installed
