@@ -5,7 +5,9 @@
 # of its own, once with dh's flags and once with the maintainer's
 # hardening=-all, which must give a program without PIE; each .deb holds a
 # program that runs a cycle.  The suite itself is left out of these builds
-# (nocheck): the suite under dh's `make -jN test` is package_jobserver's.
+# (nocheck): the suite under dh's `make -jN test` is package_jobserver's,
+# and the builds that take the maintainer's options without dh's flags
+# (the host suites') are package_debian_build's.
 # First what packaging/debian says that the project says elsewhere: the
 # version (the changelog's, before its Debian revision), the package's
 # fields and description as cpack makes them, the copyright file as the
