@@ -33,7 +33,7 @@ got=$(dpkg-parsechangelog -l "$deb/changelog" -S Version)
 [ "${got%-*}" = "$version" ] || fail "packaging/debian/changelog is of $got, not of $version"
 # The fields that cpack gives the .deb, from its configuration.
 cat > "$work/fields.cmake" <<'END'
-include(${CONFIG})
+include("${CONFIG}")
 string(REPLACE "\n" "\n " long "${CPACK_PACKAGE_DESCRIPTION}")
 message("Section: ${CPACK_DEBIAN_PACKAGE_SECTION}\nPriority: ${CPACK_DEBIAN_PACKAGE_PRIORITY}
 Maintainer: ${CPACK_DEBIAN_PACKAGE_MAINTAINER}
