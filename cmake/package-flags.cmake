@@ -1,5 +1,6 @@
-# The program's objects as a package wants them, for the program and every
-# library it is linked from, once all are defined.
+# The program's objects as a package wants them, for the program, every
+# library it is linked from and every other program linked from those
+# (the tests'), once all are defined.
 #
 # They name no build path: their sources are recorded relative to the
 # source and build trees (in the debug info, from which the build id is
@@ -63,6 +64,8 @@ if(BIASCALC_DEB_BUILD)
     endforeach()
     list(APPEND options hardening=${hardening} reproducible=${reproducible})
     list(JOIN options " " options)
+    # (The package test leaves lintian's tags of the features turned off.)
+    set(BIASCALC_DEB_MAINT_OPTIONS "${options}")
     foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
       execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=${BIASCALC_DEB_ARCH}
                               "DEB_BUILD_MAINT_OPTIONS=${options}"
@@ -107,13 +110,64 @@ function(biascalc_package_flags target)
       target_link_options(${target} PRIVATE ${BIASCALC_DEB_LDFLAGS})
     endif()
   endif()
+  biascalc_own_libraries(${target} libs)
+  foreach(lib ${libs})
+    biascalc_package_flags(${lib})
+  endforeach()
+endfunction()
+# The libraries that TARGET links that are built here (not an imported
+# one, nor another's under an alias: GoogleTest's, in a cross build).
+function(biascalc_own_libraries target out)
+  set(own "")
   get_target_property(libs ${target} LINK_LIBRARIES)
   foreach(lib ${libs})
     if(TARGET ${lib})
-      biascalc_package_flags(${lib})
+      get_target_property(imported ${lib} IMPORTED)
+      get_target_property(aliased ${lib} ALIASED_TARGET)
+      if(NOT imported AND NOT aliased)
+        list(APPEND own ${lib})
+      endif()
     endif()
   endforeach()
+  set(${out} ${own} PARENT_SCOPE)
+endfunction()
+# Whether TARGET links, at any depth, a library that has the flags.
+function(biascalc_links_flagged target out)
+  set(found OFF)
+  biascalc_own_libraries(${target} libs)
+  foreach(lib ${libs})
+    get_target_property(done ${lib} BIASCALC_PACKAGE_FLAGS)
+    if(NOT done)
+      biascalc_links_flagged(${lib} done)
+    endif()
+    if(done)
+      set(found ON)
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+# The program, then every program linked from its libraries (the tests'):
+# one set of flags for all, as a library compiled without PIE (the
+# maintainer's hardening=-pie, or -all) goes into no program linked as PIE.
+function(biascalc_package_flags_all)
+  biascalc_package_flags(biascalc)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(sub DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${sub})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+      get_target_property(type ${t} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        biascalc_links_flagged(${t} linked)
+        if(linked)
+          biascalc_package_flags(${t})
+        endif()
+      endif()
+    endforeach()
+  endwhile()
 endfunction()
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT EMSCRIPTEN)
-  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL biascalc_package_flags biascalc)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL biascalc_package_flags_all)
 endif()

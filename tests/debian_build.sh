@@ -3,9 +3,11 @@
 # sources configured as the .deb's build is, with DEB_BUILD_MAINT_OPTIONS
 # and with the flags that dh puts in the environment, for a table of cases;
 # the program's compile and link lines must hold the hardening that the
-# maintainer leaves on and not that which they turn off, and no flag twice.
+# maintainer leaves on and not that which they turn off, and no flag twice;
+# with hardening=-all, every test program linked from the program's
+# libraries linked as the program is, and one built and run.
 # Its jobs: the suite's own builds and test runs (the host suites, the
-# install, reproducibility and missing-tools tests) take as many as
+# install, reproducibility, missing-tools and jobserver tests) take as many as
 # DEB_BUILD_OPTIONS' parallel=N gives, seen through stand-ins for cmake,
 # ctest, cpack and make that note how they are called; and the host
 # suites' builds, for other hosts, take none of the flags that dh gives.
@@ -13,6 +15,7 @@
 # usage: tests/debian_build.sh SOURCE_DIR CXX_COMPILER
 set -u
 src=$1 cxx=$2
+. "$src/tools/parallel.sh"
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
@@ -82,6 +85,40 @@ check no-format link +-Wl,-z,now
 flags none None DEB_BUILD_MAINT_OPTIONS="hardening=-all"
 check none compile !-fstack-protector-strong !-D_FORTIFY_SOURCE=2 !-Werror=format-security
 check none link !-Wl,-z,now !-Wl,-z,relro
+# hardening=-all: the libraries compiled without PIE, so every program
+# linked from them (the tests') is linked as the program is; one of them
+# built and run, and each one's link line holding every option of the
+# program's.
+name=none-tests
+if ! env -i PATH="$PATH" HOME="${HOME:-/}" TMPDIR="${TMPDIR:-/tmp}" DEB_BUILD_MAINT_OPTIONS=hardening=-all \
+        cmake -S "$plain/src" -B "$plain/$name" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER="$cxx" \
+        -DCMAKE_BUILD_TYPE=None > "$work/$name.log" 2>&1; then
+    cat "$work/$name.log"; fail "$name: the sources do not configure"
+else
+    link=$plain/$name/CMakeFiles/biascalc.dir/link.txt
+    # (Its options but -o and those that name its own files: CMake 3.31's
+    # -Wl,--dependency-file=CMakeFiles/biascalc.dir/link.d.)
+    tr ' ' '\n' < "$link" | grep -e '^-' | grep -vx -e -o | grep -v 'biascalc\.dir/' > "$work/$name.options"
+    tr ' ' '\n' < "$link" | grep -e '\.a$' | sed 's|.*/||' > "$work/$name.libraries"
+    grep -q 'no-pie' "$work/$name.options" || fail "$name: the program is linked as PIE: $(cat "$link")"
+    # (A link line with -o is a program's; a library's is ar's.)
+    programs=0
+    for l in $(find "$plain/$name" -path '*/CMakeFiles/*.dir/link.txt' ! -path "$link"); do
+        tr ' ' '\n' < "$l" > "$work/words"
+        grep -qx -e -o "$work/words" && sed 's|.*/||' "$work/words" | grep -qxFf "$work/$name.libraries" ||
+            continue
+        programs=$((programs + 1))
+        grep -vxFf "$work/words" "$work/$name.options" > "$work/missing" &&
+            fail "$name: ${l#"$plain/$name/"} lacks the program's $(tr '\n' ' ' < "$work/missing")"
+    done
+    [ $programs -gt 0 ] || fail "$name: no test program is linked from the program's libraries"
+    if ! cmake --build "$plain/$name" --target start_test -j "$(parallel_jobs 4)" > "$work/$name.log" 2>&1; then
+        tail -c 4000 "$work/$name.log"; fail "$name: start_test does not build"
+    elif ! "$plain/$name/tests/start_test" > "$work/$name.log" 2>&1; then
+        cat "$work/$name.log"; fail "$name: start_test fails"
+    fi
+fi
+
 # dh with every feature, and with its defaults: Debian's flags once, and
 # from the project what dh's defaults leave out (binding at start).
 for features in hardening=+all ''; do
@@ -150,6 +187,8 @@ jobs tests/reproducible.sh parallel=2 2 - "$src" 0 any
 jobs tests/reproducible.sh '' 4 - "$src" 0 any
 jobs tests/missing_tools.sh parallel=2 2 2 "$src" "$work/empty"
 jobs tests/missing_tools.sh '' 4 1 "$src" "$work/empty"
+jobs tests/jobserver.sh parallel=2 2 - "$src" OFF
+jobs tests/jobserver.sh '' 4 - "$src" OFF
 if [ -n "$skips" ] && [ $status -eq 0 ]; then
     printf '%s' "$skips"
     exit 77

@@ -7,7 +7,7 @@
 # Debian's copyright file and changelog in place of LICENSE, the documents
 # compressed as Debian compresses them; then lintian --pedantic -I, which
 # must report nothing: no tag of any level, no override (the package holds
-# none), so no missing hardening.  The
+# none), so no missing hardening but what the maintainer turned off.  The
 # Windows zip: the same bytes made in two time zones; one folder
 # biascalc-VERSION-win64 with the program, README.txt, LICENSE.txt and
 # NOTICES.txt (the notices of the libraries linked into the program) as
@@ -181,8 +181,17 @@ gzip -dc "$doc/changelog.gz" > "$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
     fail "the changelog is not that of $version"
 
-# Every tag, pedantic and info ones and overrides included: any fails.
-TMPDIR=$plain lintian --pedantic -I --show-overrides --fail-on error,warning "$deb" > "$work/lintian" 2>&1
+# Every tag, pedantic and info ones and overrides included: any fails;
+# but lintian's tags of the hardening that the maintainer turned off
+# (hardening=-pie: hardening-no-pie), as the build was configured
+# (BIASCALC_DEB_MAINT_OPTIONS).
+off=
+[ -z "${BIASCALC_DEB_MAINT_OPTIONS:-}" ] ||
+    off=$(DEB_BUILD_MAINT_OPTIONS=$BIASCALC_DEB_MAINT_OPTIONS dpkg-buildflags --query-features hardening |
+          awk '/^Feature:/ { f = $2 } /^Enabled: no/ && f ~ /^(pie|relro|bindnow|fortify)$/ {
+                   sub(/^fortify$/, "fortify-functions", f); printf ",hardening-no-%s", f }')
+TMPDIR=$plain lintian --pedantic -I --show-overrides --fail-on error,warning \
+    ${off:+--suppress-tags "${off#,}"} "$deb" > "$work/lintian" 2>&1
 rc=$?
 grep -v 'running with root privileges' "$work/lintian" > "$work/tags"
 cat "$work/tags"

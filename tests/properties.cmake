@@ -1,6 +1,7 @@
 # Every test of the build, those that gtest_discover_tests adds included,
-# as ctest lists them: each but the first requires the scratch fixture and
-# has its TMPDIR there; each script takes status 77 for a skip, or, where
+# as ctest lists them: each but the first requires the scratch fixture,
+# has its TMPDIR there and runs without the jobserver of a make that runs
+# the suite (MAKEFLAGS, MFLAGS, MAKELEVEL unset); each script takes status 77 for a skip, or, where
 # every test must run (NO_SKIP), none does.
 #
 # usage: cmake -DBUILD=DIR -DSCRATCH=DIR -DNO_SKIP=ON|OFF -P tests/properties.cmake
@@ -19,6 +20,7 @@ foreach(i RANGE ${last})
   string(JSON command GET "${json}" tests ${i} command)
   set(fixtures "")
   set(env "")
+  set(env_mod "")
   set(skip_code "")
   string(JSON nprops ERROR_VARIABLE none LENGTH "${json}" tests ${i} properties)
   if(none)
@@ -29,7 +31,7 @@ foreach(i RANGE ${last})
     foreach(p RANGE ${lastp})
       string(JSON key GET "${json}" tests ${i} properties ${p} name)
       string(JSON value GET "${json}" tests ${i} properties ${p} value)
-      if(key STREQUAL "FIXTURES_REQUIRED" OR key STREQUAL "ENVIRONMENT")
+      if(key MATCHES "^(FIXTURES_REQUIRED|ENVIRONMENT|ENVIRONMENT_MODIFICATION)$")
         # a list: its strings, decoded (the JSON escapes what is not ASCII)
         string(JSON n LENGTH "${json}" tests ${i} properties ${p} value)
         math(EXPR lastv "${n} - 1")
@@ -40,6 +42,8 @@ foreach(i RANGE ${last})
         endforeach()
         if(key STREQUAL "FIXTURES_REQUIRED")
           set(fixtures "${values}")
+        elseif(key STREQUAL "ENVIRONMENT_MODIFICATION")
+          set(env_mod "${values}")
         else()
           set(env "${values}")
         endif()
@@ -58,6 +62,11 @@ foreach(i RANGE ${last})
   if(NOT "TMPDIR=${SCRATCH}" IN_LIST env)
     string(APPEND faults " no TMPDIR=${SCRATCH};")
   endif()
+  foreach(var MAKEFLAGS MFLAGS MAKELEVEL)
+    if(NOT "${var}=unset:" IN_LIST env_mod)
+      string(APPEND faults " ${var} not unset;")
+    endif()
+  endforeach()
   if(command MATCHES "--gtest_filter=")
     math(EXPR gtests "${gtests} + 1")
   elseif(NO_SKIP AND NOT skip_code STREQUAL "")

@@ -8,7 +8,8 @@
 #
 # The cases of another user run the copy as nobody, so its scratch folder
 # is one of its own in /tmp, which nobody can reach whatever folder the
-# build is in, and its files are readable whatever the umask.
+# build is in, and its files are readable whatever the umask; it is
+# nobody's HOME too (dpkg reads its settings there).
 #
 # usage: tests/setup_test.sh SOURCE_DIR
 set -u
@@ -18,12 +19,14 @@ work=$(mktemp -d /tmp/biascalc-setup.XXXXXX) || exit 1
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 chmod 755 "$work"
-cp "$src/tools/setup.sh" "$work/setup.sh" && chmod 644 "$work/setup.sh"
+cp "$src/tools/setup.sh" "$src/tools/packages.txt" "$work/" && chmod 644 "$work/setup.sh" "$work/packages.txt"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
 # A bin folder with the few commands that the script and the stand-ins use:
-# dpkg-query answers every package installed but those in $work/missing;
+# dpkg-query answers each package's own status, as $work/status gives it
+# ("PACKAGE STATUS" lines: hi held, iU unpacked, iH half-installed, rc
+# removed...) or else installed (ii), and knows none of $work/missing;
 # apt-cache's candidates are those of $work/candidates ("PACKAGE VERSION"
 # lines, a Debian 12's at first); apt-get and sudo write their arguments to
 # $work/log.
@@ -36,7 +39,16 @@ for c in g++ cmake make git node npm; do printf '#!/bin/sh\n' > "$bin/$c"; done
 cat > "$bin/dpkg-query" <<'END'
 #!/bin/sh
 shift 2  # -W -f=FORMAT
-for p; do grep -qx "$p" "$(dirname "$0")/../missing" || echo "$p ii "; done
+dir=$(dirname "$0")/..
+rc=0
+for p; do
+    if grep -qx "$p" "$dir/missing"; then
+        echo "dpkg-query: no packages found matching $p" >&2; rc=1
+    else
+        echo "$p $(awk -v p="$p" '$1 == p { s = $2 } END { print s ? s : "ii" }' "$dir/status") "
+    fi
+done
+exit $rc
 END
 cat > "$bin/apt-cache" <<'END'
 #!/bin/sh
@@ -50,14 +62,14 @@ cat > "$bin/apt-get" <<'END'
 echo "apt-get $* ($DEBIAN_FRONTEND)" >> "$(dirname "$0")/../log"
 END
 chmod 755 "$bin"/*
-touch "$work/missing" "$work/log"
+touch "$work/missing" "$work/status" "$work/log"
 chmod 666 "$work/log"
 
 run() {  # run [as nobody] ARGS...: the script's output in $work/out, status in $rc
     if [ "${1:-}" = nobody ]; then
         shift
         setpriv --reuid=nobody --regid=nogroup --clear-groups \
-            env PATH="$bin" sh "$work/setup.sh" "$@" > "$work/out" 2>&1
+            env PATH="$bin" HOME="$work" sh "$work/setup.sh" "$@" > "$work/out" 2>&1
     else
         env PATH="$bin" sh "$work/setup.sh" "$@" > "$work/out" 2>&1
     fi
@@ -77,6 +89,13 @@ case="dry run, two missing"
 printf 'libgtest-dev\nlintian\n' > "$work/missing"
 run -n; expect 0 "$line libgtest-dev lintian"
 [ -s "$work/log" ] && fail "$case: ran apt-get"
+
+case="each package's own status: held is installed, half there or removed is not"
+printf 'locales\n' > "$work/missing"
+printf 'libgtest-dev hi\nlintian iU\nclang iHR\ntmux rc\nxterm un\n' > "$work/status"
+run -n; expect 0 "$line clang locales tmux xterm lintian"
+grep -q libgtest-dev "$work/out" && fail "$case: the held libgtest-dev asked for"
+: > "$work/missing"; : > "$work/status"
 
 case="ci adds the analysis tools"
 printf 'valgrind\n' > "$work/missing"
@@ -129,6 +148,15 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
     : > "$work/log"
     run nobody; expect 1 "  $line libgtest-dev"
     [ -s "$work/log" ] && fail "$case: ran apt-get"
+
+    case="a user without sudo, a package held and the rest installed"
+    printf 'libgtest-dev hi\n' > "$work/status"
+    : > "$work/missing"
+    run nobody; expect 0 ""
+    [ -s "$work/out" ] && fail "$case: said $(cat "$work/out")"
+    [ -s "$work/log" ] && fail "$case: ran apt-get"
+    : > "$work/status"
+    printf 'libgtest-dev\n' > "$work/missing"
 
     case="a user with sudo"
     cat > "$bin/sudo" <<'END'

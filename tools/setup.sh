@@ -1,9 +1,10 @@
 #!/bin/sh
-# Installs the Debian packages that the build and the whole test suite need,
-# only those that are missing, on Debian 12 or 13 or a like Ubuntu.  As root it
-# runs apt-get itself, otherwise through sudo when that needs no password;
-# where neither can, it prints the one apt-get line to run and stops with
-# status 1.  With everything present it installs nothing and says nothing.
+# Installs the Debian packages that the build and the whole test suite need
+# (tools/packages.txt), only those that are missing, on Debian 12 or 13 or a
+# like Ubuntu.  As root it runs apt-get itself, otherwise through sudo when
+# that needs no password; where neither can, it prints the one apt-get line
+# to run and stops with status 1.  With everything present it installs
+# nothing and says nothing.
 #
 # usage: tools/setup.sh [-n] [ci]
 #   -n  only print what would be installed
@@ -20,68 +21,56 @@ for a in "$@"; do
     esac
 done
 
-# The suite's packages, with what needs them.
-packages="
-googletest libgtest-dev
-clang
-locales
-tmux
-g++-aarch64-linux-gnu qemu-user
-g++-mingw-w64-x86-64 wine64
-emscripten node-acorn chromium firefox-esr fonts-noto-cjk
-xvfb xterm xdotool fontconfig fonts-vlgothic
-man-db groff-base mandoc
-lintian dpkg-dev
-"
-# googletest libgtest-dev   the unit, fault and terminal tests
-# clang                     the software arithmetic compiled strictly by a
-#                           second compiler
-# locales                   the ja_JP source of the Shift_JIS locale
-# tmux                      the 80x25 terminal tests
-# (luit, for the Shift_JIS screen: below, by release)
-# g++-aarch64-linux-gnu qemu-user     the ARM64 suite
-# g++-mingw-w64-x86-64 wine64         the Windows suite
-# emscripten node-acorn chromium firefox-esr fonts-noto-cjk  the web build and
-#     its tests (the page in both browsers)
-# xvfb xterm xdotool fontconfig fonts-vlgothic  the wide-character terminal test
-# man-db groff-base mandoc  the manual page check; mandoc also makes the
-#                           Windows zip's manual in HTML
-# lintian dpkg-dev          the check of the .deb; its Depends (dpkg-shlibdeps)
-
 # The version that apt would install of a package, or "" where its lists
 # know none.
 candidate() {
     apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: *//p' | grep -v '^(none)$' || true
 }
+# The same in $version, asked once for the lines that ask in turn.
+asked=
+candidate_of() {
+    [ "$1" = "$asked" ] || { asked=$1; version=$(candidate "$1"); }
+}
 
-# luit: x11-utils shipped it up to 7.7+5 (Debian 12, Ubuntu 22.04), where
-# Debian's luit package would take over /usr/bin/luit and break that
-# x11-utils, which chromium needs; that old luit crashes without the
-# encoding tables of xfonts-encodings and runs with them.  Later x11-utils
-# (Debian 13) ship no luit, and the luit package is the one.  Where apt's
-# lists tell nothing, the older way.
-x11=$(candidate x11-utils)
-if [ -n "$x11" ] && dpkg --compare-versions "$x11" ge 7.7+6; then
-    packages="$packages x11-utils luit"
-else
-    packages="$packages x11-utils xfonts-encodings"
-fi
-
-if [ -n "$with_ci" ]; then
-    # clang's runtime, of the clang that is (or will be) installed (14 on
-    # Debian 12, 19 on 13): the fuzz targets; clang-tidy cppcheck: analysis;
-    # libbenchmark-dev valgrind: bench/run.sh
-    clang=$(clang -dumpversion 2>/dev/null || candidate clang | sed 's/^[0-9]*://')
-    packages="$packages clang-tidy cppcheck ${clang:+libclang-rt-${clang%%.*}-dev} libbenchmark-dev valgrind"
-fi
-
-# Tools that may come from elsewhere than Debian (a toolchain of one's own,
-# node from nodesource): looked for as commands; their Debian packages are
-# added only where a command is missing.
-commands="g++:g++ cmake:cmake make:make git:git node:nodejs npm:npm"
-for c in $commands; do
-    command -v "${c%%:*}" >/dev/null 2>&1 || packages="$packages ${c#*:}"
-done
+# The packages of the list (tools/packages.txt: the package, its set and
+# condition, what needs it) that this machine takes: those of the sets
+# build, hosts and web, with ci those of ci too, each where its condition
+# holds.  (luit: x11-utils shipped it up to 7.7+5, Debian 12 and Ubuntu
+# 22.04, where Debian's luit package would take over /usr/bin/luit and
+# break that x11-utils, which chromium needs; that old luit crashes
+# without the encoding tables of xfonts-encodings and runs with them.
+# Later x11-utils, Debian 13, ship no luit, and the luit package is the
+# one.  Where apt's lists tell nothing, the older way.)
+packages=
+clang=
+while read -r name set _; do
+    case $name in '' | '#'*) continue ;; esac
+    case ${set%%:*} in
+    build | hosts | web) ;;
+    ci) [ -n "$with_ci" ] || continue ;;
+    *) continue ;;
+    esac
+    case $set in
+    *:cmd=*) command -v "${set#*:cmd=}" >/dev/null 2>&1 && continue ;;
+    *:*'>='*)
+        cond=${set#*:}
+        candidate_of "${cond%%>=*}"
+        { [ -n "$version" ] && dpkg --compare-versions "$version" ge "${cond#*>=}"; } || continue ;;
+    *:*'<'*)
+        cond=${set#*:}
+        candidate_of "${cond%%<*}"
+        [ -n "$version" ] && dpkg --compare-versions "$version" ge "${cond#*<}" && continue ;;
+    esac
+    case $name in
+    *CLANG*)
+        # clang's runtime, of the clang that is (or will be) installed
+        # (14 on Debian 12, 19 on 13)
+        [ -n "$clang" ] || clang=$(clang -dumpversion 2>/dev/null || candidate clang | sed 's/^[0-9]*://')
+        [ -n "$clang" ] || continue
+        name=$(echo "$name" | sed "s/CLANG/${clang%%.*}/") ;;
+    esac
+    packages="$packages $name"
+done < "$(dirname "$0")/packages.txt"
 
 # Installed: the status "ii" (or "hi", held); dpkg-query names no package
 # that it has never heard of.
