@@ -32,6 +32,7 @@ emscripten node-acorn chromium firefox-esr fonts-noto-cjk
 xvfb xterm xdotool fontconfig fonts-vlgothic
 man-db groff-base mandoc
 lintian dpkg-dev
+ngspice
 "
 # googletest libgtest-dev   the unit, fault and terminal tests
 # clang                     the software arithmetic compiled strictly by a
@@ -47,6 +48,7 @@ lintian dpkg-dev
 # man-db groff-base mandoc  the manual page check; mandoc also makes the
 #                           Windows zip's manual in HTML
 # lintian dpkg-dev          the check of the .deb; its Depends (dpkg-shlibdeps)
+# ngspice                   the design section's netlists run in SPICE
 
 # The version that apt would install of a package, or "" where its lists
 # know none.

@@ -27,11 +27,17 @@ import { RECORDS } from './design-records.js';
 
 export { ENTRIES, NAMES };
 
-const POINTS = 7;  // geometric steps from min to max, ends included
+const POINTS = 7;
+
+// The worst case's rows, named in words.
+export const WHICH = { nominal: '設計点（25 °C）', 'vc-min': 'Vc 最低', 'vc-max': 'Vc 最高', 'ic-min': 'Ic 最小', 'ic-max': 'Ic 最大' };  // geometric steps from min to max, ends included
 
 // The fields' defaults: the worst case over -20 to +70 °C, ±5 %, a typical
-// small-signal part (Vbe -2 mV/K, hFE as (T/T0)^1.5); no target current.
-export const DEFAULTS = { min: '', max: '', tmin: '-20', tmax: '70', tol: '5', drift: '-2', xtb: '1.5', ic: '' };
+// small-signal part (Vbe -2 mV/K, hFE as (T/T0)^1.5); no target current;
+// the amplifier driven from a source of no resistance, with no load, its
+// Vce(sat) 0.2 V.
+export const DEFAULTS = { min: '', max: '', tmin: '-20', tmax: '70', tol: '5', drift: '-2', xtb: '1.5', ic: '',
+  rs: '0', rl: '', vcesat: '0.2' };
 export const TOLERANCES = ['1', '2', '5', '10'];
 
 // A number as a person types it: at most two decimals, no trailing zeros.
@@ -68,6 +74,9 @@ const RULES = [
   ['drift', 'Vbe の温度係数', v => v >= -10 && v <= 10, '−10〜10 mV/K'],
   ['xtb', 'XTB', v => v >= 0 && v <= 5, '0〜5'],
   ['ic', '目標の Ic', v => v > 0 && v < 1e21, '0 より大きな値'],
+  ['rs', '信号源抵抗 Rs', v => v >= 0 && v < 1e21, '0 以上の値（KΩ）'],
+  ['rl', '負荷 RL', v => v > 0 && v < 1e21, '0 より大きな値（KΩ）。負荷なしは空'],
+  ['vcesat', 'Vce(sat)', v => v >= 0 && v <= 2, '0〜2 V'],
 ];
 
 export function fields(texts) {
@@ -75,7 +84,7 @@ export function fields(texts) {
   for (const [f, name, ok, want] of RULES) {
     const t = read(texts[f] ?? DEFAULTS[f]);
     values[f] = t;
-    if (t === '' && (f === 'ic' || f === 'min' || f === 'max'))
+    if (t === '' && (f === 'ic' || f === 'min' || f === 'max' || f === 'rl'))
       continue;
     if (t === '')
       return { field: f, why: `${name} が空です（${want}を入れてください）。` };
@@ -133,7 +142,7 @@ function worst(solver, entries, lo, hi, f, hfes) {
   const w = { rows: [], range: null, band: [], notes: [] };
   for (const r of records) {
     if (r.record === 'corner')
-      w.rows.push({ which: r.which.split(','), cells: [r.T, r.hFE, r.Vbe, r.Rb, r.Rc, r.Vc, r.Ic, r.Ib] });
+      w.rows.push({ which: r.which.split(','), cells: [r.T, r.hFE, r.Vbe, r.Rb, r.Rc, r.Vc, r.Ic, r.Ib], record: r });
     else if (r.record === 'range')
       w.range = { vc: [r.vc_low, r.vc_high], ic: [r.ic_low, r.ic_high], low: r.headroom_low, high: r.headroom_high };
     else if (r.record === 'band')

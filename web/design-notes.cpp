@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "design-records.h"
 #include "design.h"
@@ -132,10 +133,15 @@ std::string filled(const note_kind &n, const char *text, std::initializer_list<v
     return s;
 }
 
+// Where said() gathers the notes as well, when a caller asks (heard()).
+std::vector<said_note> *gathered = nullptr;
+
 void say(const note_kind &n, std::initializer_list<value> values)
 {
-    put<rec::note>(n.kind, filled(n, n.brief, values, true), filled(n, n.ja, values, true),
-                   filled(n, n.en, values, false));
+    const said_note said = {n.kind, filled(n, n.ja, values, true), filled(n, n.en, values, false)};
+    put<rec::note>(n.kind, filled(n, n.brief, values, true), said.ja, said.en);
+    if (gathered != nullptr)
+        gathered->push_back(said);
 }
 
 const char *const SYMBOL[6] = {"Vcc", "Vc", "Rb", "Rc", "hFE", "Vbe"};
@@ -238,6 +244,17 @@ void notes(const stage &s)
         else if (ends_in(t, "NAN"))
             say(note_of("nan"), {value("q", sym), value("value", t)});
     }
+}
+
+std::vector<said_note> heard(const stage &s)
+{
+    std::vector<said_note> all;
+    gathered = &all;
+    const std::size_t mark = output().size();
+    notes(s);
+    output().resize(mark);
+    gathered = nullptr;
+    return all;
 }
 
 void corner_note(xf headroom_low, xf headroom_high)

@@ -16,7 +16,8 @@
 //    design_worst and design_target their inputs, each field of
 //    design-records.h by its name (and the hFE points), and answer the
 //    records written (null when an input is not a number); target also
-//    with the call's answer, { r, records }.
+//    with the call's answer, { r, records }; so does solver.amp(values),
+//    design_amp's.
 //  - records(text): the records of an output, each { record (its name),
 //    and its fields by name }, as design-records.h declares them.
 import { CycleReader, scan } from './cycle.js';
@@ -125,6 +126,10 @@ export class Solver {
 
   target(values) {
     return this.named('target', values);
+  }
+
+  amp(values) {
+    return this.named('amp', values);
   }
 
   row(cells) {
