@@ -583,7 +583,8 @@ test('the notes\' texts: each the table\'s, with its thresholds and the stage\'s
 });
 
 test('the fields: a letter, zero, a range upside down, a tolerance of 50 % refused with the reason', () => {
-  assert.deepEqual(fields({}).values, { min: '', max: '', tmin: '-20', tmax: '70', tol: '5', drift: '-2', xtb: '1.5', ic: '' });
+  assert.deepEqual(fields({}).values, { min: '', max: '', tmin: '-20', tmax: '70', tol: '5', drift: '-2', xtb: '1.5', ic: '',
+    rs: '0', rl: '', vcesat: '0.2' });
   assert.deepEqual(fields({ tmin: '－２０', ic: '２' }).values.tmin, '-20', 'full-width, as the window reads it');
   for (const [f, why, field] of [
     [{ tol: '50' }, /許容差.*範囲の外/, 'tol'], [{ tol: '0' }, /許容差.*範囲の外/, 'tol'],
