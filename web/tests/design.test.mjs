@@ -701,7 +701,7 @@ for (const name of ['chromium', 'firefox']) {
     const shown = await tables(page);
     const [c] = native('12\n6\n999\n4.7\n173\n0.65\n999\n').cycles;
     const d = design(solver, c, OPTS);
-    const [worst, spread, ...standards] = shown;
+    const [worst, spread, ...standards] = shown.filter(t => !t.caption.startsWith('増幅器') && t.caption !== '最悪の場合の角で');
     assert.match(worst.caption, /^最悪：T -20〜70 °C、hFE 99.88〜299.64（25 °C）、抵抗 ±5 %/);
     assert.deepEqual(worst.rows.slice(1).map(r => r.slice(1)), d.worst.rows.map(r => r.cells));
     assert.deepEqual(worst.rows.map(r => r[0]), ['組み合わせ', '設計点（25 °C）', 'Vc 最低', 'Vc 最高', 'Ic 最小', 'Ic 最大']);
