@@ -29,12 +29,17 @@ export { ENTRIES, NAMES };
 
 const POINTS = 7;  // geometric steps from min to max, ends included
 
+// The worst case's rows, named in words.
+export const WHICH = { nominal: '設計点（25 °C）', 'vc-min': 'Vc 最低', 'vc-max': 'Vc 最高', 'ic-min': 'Ic 最小', 'ic-max': 'Ic 最大',
+  'p-max': '電力最大' };
+
 // The fields' defaults: the worst case over -20 to +70 °C, ±5 %, a typical
 // small-signal part (Vbe -2 mV/K, hFE as (T/T0)^1.5) in a TO-92 case in
 // still air (200 K/W); the supply exact, no spread of Vbe between parts;
-// no target current.
+// no target current; the amplifier driven from a source of no resistance,
+// with no load, its Vce(sat) 0.2 V.
 export const DEFAULTS = { min: '', max: '', tmin: '-20', tmax: '70', tol: '5', drift: '-2', xtb: '1.5', theta: '200',
-  supply: '0', vbe: '0', ic: '' };
+  supply: '0', vbe: '0', ic: '', rs: '0', rl: '', vcesat: '0.2' };
 export const TOLERANCES = ['1', '2', '5', '10'];
 
 // A number as a person types it: at most two decimals, no trailing zeros.
@@ -88,6 +93,9 @@ const RULES = [
   ['supply', '電源の許容差', v => v >= 0 && v < 50, '0 以上 50 % 未満'],
   ['vbe', 'Vbe のばらつき', v => v >= 0 && v < 1000, '0 以上 1000 mV 未満'],
   ['ic', '目標の Ic', v => v > 0 && v < 1e21, '0 より大きな値'],
+  ['rs', '信号源抵抗 Rs', v => v >= 0 && v < 1e21, '0 以上の値（KΩ）'],
+  ['rl', '負荷 RL', v => v > 0 && v < 1e21, '0 より大きな値（KΩ）。負荷なしは空'],
+  ['vcesat', 'Vce(sat)', v => v >= 0 && v <= 2, '0〜2 V'],
 ];
 
 export function fields(texts) {
@@ -95,7 +103,7 @@ export function fields(texts) {
   for (const [f, name, ok, want] of RULES) {
     const t = read(texts[f] ?? DEFAULTS[f]);
     values[f] = t;
-    if (t === '' && (f === 'ic' || f === 'min' || f === 'max'))
+    if (t === '' && (f === 'ic' || f === 'min' || f === 'max' || f === 'rl'))
       continue;
     if (t === '')
       return { field: f, why: `${name} が空です（${want}を入れてください）。` };

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "design-records.h"
 #include "design.h"
@@ -153,10 +154,15 @@ std::string filled(const note_kind &n, const char *text, std::initializer_list<v
     return s;
 }
 
+// Where said() gathers the notes as well, when a caller asks (heard()).
+std::vector<said_note> *gathered = nullptr;
+
 void say(const note_kind &n, std::initializer_list<value> values)
 {
-    put<rec::note>(n.kind, filled(n, n.brief, values, true), filled(n, n.ja, values, true),
-                   filled(n, n.en, values, false));
+    const said_note said = {n.kind, filled(n, n.ja, values, true), filled(n, n.en, values, false)};
+    put<rec::note>(n.kind, filled(n, n.brief, values, true), said.ja, said.en);
+    if (gathered != nullptr)
+        gathered->push_back(said);
 }
 
 value hint_for(const char *cause)
@@ -273,6 +279,17 @@ void notes(const stage &s, bool target)
     // finite has nothing to draw, and the page says why.)
     if (!endless && (c.Vbe < junction.lo || c.Vbe > junction.hi || s.Ic < 0 || s.Ib < 0))
         put<rec::alone>();
+}
+
+std::vector<said_note> heard(const stage &s)
+{
+    std::vector<said_note> all;
+    gathered = &all;
+    const std::size_t mark = output().size();
+    notes(s);
+    output().resize(mark);
+    gathered = nullptr;
+    return all;
 }
 
 void worst_notes(float Hfe, const float (&hfe)[2], xf headroom_low, xf headroom_high, float ic_max, xf P0, xf P_max)

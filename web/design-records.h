@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <string>
 
-enum class rec { cell, currents, sens, note, alone, heat, corner, range, band, pair, rc };
+enum class rec { cell, currents, sens, note, alone, heat, corner, range, band, pair, rc, amp, part, not_amp };
 
 struct record_kind {
     rec r;
@@ -62,6 +62,16 @@ constexpr record_kind RECORDS[] = {
     // design_target: Rc in kilo-ohms as digits the program reads back as
     // it, and in its two decimals; then the notes on the stage with it
     {rec::rc, "rc", "digits shown"},
+    // design_amp (design-amp.cpp): Vc, VT (mV), the collector current (mA), gm
+    // (mS), rπ (kΩ), β, Av = vc/vb and in dB, Rb's Miller part, Zin and
+    // Zout (kΩ), vout/vs and in dB, the collector's AC load |Av|/gm (kΩ),
+    // the peak swings (V) to saturation, to cut-off and the lesser
+    {rec::amp, "amp", "Vc VT Ic gm rpi beta Av Av_dB miller Zin Zout Avs Avs_dB Rac sat cut swing"},
+    // the stage for SPICE: Vcc, Rb and Rc (ohms) as the program holds them,
+    // Rs and RL (ohms); its part's IS (A), BF at 25 °C, EG (V)
+    {rec::part, "part", "Vcc Rb Rc Rs RL IS BF EG"},
+    // no amplifier: the note that makes it none, and why in both languages
+    {rec::not_amp, "not_amp", "kind ja en"},
 };
 // clang-format on
 
@@ -86,6 +96,10 @@ constexpr input_kind INPUTS[] = {
     // the supply, the collector voltage and the collector current wanted
     // (mA), and the stage's hFE and Vbe
     {"target", "Vcc Vc Ic Hfe Vbe", ""},
+    // a stage's six entries (999 the one solved), its temperature (°C), the
+    // source and load resistances (kΩ; +INF for no load), Vce(sat) (V), the
+    // hFE law's exponent and Vbe's drift (mV/K)
+    {"amp", "Vcc Vc Rb Rc Hfe Vbe T Rs RL vce_sat xtb drift", ""},
 };
 // clang-format on
 

@@ -17,7 +17,7 @@
 //    design_target their inputs, each field of design-records.h by its name
 //    (and the hFE points, the pairs [Rb, Rc]), and answer the records
 //    written (null when an input is not a number); target also with the
-//    call's answer, { r, records }.
+//    call's answer, { r, records }; so does solver.amp(values), design_amp's.
 //  - records(text): the records of an output, each { record (its name),
 //    and its fields by name }, as design-records.h declares them.
 import { CycleReader, scan } from './cycle.js';
@@ -131,6 +131,10 @@ export class Solver {
 
   target(values) {
     return this.named('target', values);
+  }
+
+  amp(values) {
+    return this.named('amp', values);
   }
 
   row(cells) {

@@ -23,6 +23,9 @@
 //  - design_target(n): Rc for the current wanted (named input "target"):
 //    answers 1, or 0 when Rc is not finite and above zero, -1 when an input
 //    is missing or not a number.
+//  - design_amp(n): the stage of the named input "amp" as an amplifier
+//    (design-amp.cpp): answers 1 with its figures, 0 when a note makes it
+//    none, -1 when an input is missing or not a number.
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -31,6 +34,7 @@
 #include "console.h"
 #include "design-records.h"
 #include "design-worst.h"
+#include "design.h"
 
 extern "C" {
 
@@ -113,6 +117,21 @@ int design_target(std::size_t n)
     if (!named("target", in))
         return -1;
     return target(in.text("Vcc"), in.text("Vc"), in.value("Ic"), in.text("Hfe"), in.text("Vbe")) ? 1 : 0;
+}
+
+int design_amp(std::size_t n)
+{
+    feed(n);
+    inputs in;
+    if (!named("amp", in))
+        return -1;
+    stage s;
+    if (!read_stage({in.text("Vcc"), in.text("Vc"), in.text("Rb"), in.text("Rc"), in.text("Hfe"), in.text("Vbe")}, s))
+        return -1;
+    return amplifier(s, in.value("T"), in.value("Rs"), in.value("RL"), in.value("vce_sat"), in.value("xtb"),
+                     in.value("drift"))
+               ? 1
+               : 0;
 }
 
 }  // extern "C"

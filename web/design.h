@@ -99,6 +99,73 @@ void notes(const stage &s, bool target = false);
 // the greatest at a corner (mW).
 void worst_notes(float Hfe, const float (&hfe)[2], xf headroom_low, xf headroom_high, float ic_max, xf P0, xf P_max);
 
+// The stage's notes, as notes() says them, kept out of the output.
+struct said_note {
+    std::string kind, ja, en;
+};
+std::vector<said_note> heard(const stage &s);
+
+// ---- The stage as an amplifier (design-amp.cpp) ----
+//
+// Small-signal figures of the idealised part at a stage's operating point:
+// no Early effect, no base spreading resistance, low frequency (the
+// coupling capacitors shorts).  Currents in mA, resistances in kilo-ohms,
+// transconductance in mS (mA/V), voltages in V.
+
+// VT = kT/q (V) at T (°C).
+xf thermal_voltage(float T);
+
+// The collector current (mA): the program's Ic (mA), the current through
+// Rc, less the base current Ib (µA).
+xf collector_current(float Ic, float Ib);
+
+// gm = Ic / VT.
+xf transconductance(xf Ic, xf VT);
+
+// rπ = β / gm, β = hFE - 1: the program's hFE is Rc's current over the
+// base current, β + 1.
+xf pi_resistance(float Hfe, xf gm);
+
+// a ∥ b; either may be infinite (no such branch).
+xf parallel(xf a, xf b);
+
+// Av = vc / vb, base to collector, the feedback through Rb included:
+// -(gm - 1/Rb) (Rc ∥ RL ∥ Rb).
+xf voltage_gain(xf gm, xf Rb, xf Rc, xf RL);
+
+// Zin = rπ ∥ Rb / (1 - Av), Rb's Miller part.
+xf input_impedance(xf rpi, xf Rb, xf Av);
+
+// The Miller part of Rb at the base: Rb / (1 - Av).
+xf miller_part(xf Rb, xf Av);
+
+// Zout at the collector, driven from Rs: Rc ∥ (Rb + Rp) / (1 + gm Rp),
+// Rp = Rs ∥ rπ.
+xf output_impedance(xf gm, xf rpi, xf Rb, xf Rc, xf Rs);
+
+// vout / vs = Av Zin / (Rs + Zin).
+xf source_gain(xf Av, xf Zin, xf Rs);
+
+// 20 log10 |gain|.
+double decibels(xf gain);
+
+// The peak swings the collector has at Vc: down to Vce(sat), and up until
+// the collector current is gone, Ic times the load it works into, |Av|/gm.
+xf swing_to_saturation(float Vc, float vce_sat);
+xf swing_to_cutoff(xf Ic, xf Av, xf gm);
+
+// The part's model for SPICE: IS (A) such that Vbe is the stage's at its
+// collector current at T; β at 25 °C of a part whose β at T is hFE - 1
+// under SPICE's law BF (T/T0)^XTB; EG (V) such that, with XTI 0, SPICE's
+// Vbe at a given current moves by drift (mV/K).
+double saturation_current(xf Ic, float Vbe, xf VT);
+xf beta_at_25(float Hfe, float T, float xtb);
+xf energy_gap(float Vbe25, float drift);
+
+// Writes the stage's figures (amp and part records), or the note that makes
+// it no amplifier (not_amp); false then.
+bool amplifier(const stage &s, float T, float Rs, float RL, float vce_sat, float xtb, float drift);
+
 // ---- The target current ----
 
 // Writes Rc for the current Ic (mA) wanted at Vcc and Vc (an rc record),

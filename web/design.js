@@ -16,16 +16,13 @@
 //  - tsv(table): a table as tab-separated text, a cell's data-copy in place
 //    of its text where it has one (a tab in it parts two cells: one number
 //    a cell, the unit in the head).
-import { ENTRIES, NAMES, DEFAULTS, TOLERANCES, design, circuits, fields } from './design-model.js';
+import { ENTRIES, NAMES, DEFAULTS, TOLERANCES, WHICH, design, circuits, fields } from './design-model.js';
 import { Solver, short } from './design-solver.js';
 import { plot } from './design-plot.js';
+import { amplifier, ampPart } from './design-amp.js';
 
 const KEY = 'biascalc.design', RANGE = 'biascalc.design.hfe', WORST = 'biascalc.design.worst';
 const FIELDS = Object.keys(DEFAULTS);
-
-// The worst case's rows, named in words.
-const WHICH = { nominal: '設計点（25 °C）', 'vc-min': 'Vc 最低', 'vc-max': 'Vc 最高', 'ic-min': 'Ic 最小', 'ic-max': 'Ic 最大',
-  'p-max': '電力最大' };
 
 // Why a current may show more digits than the program prints.
 const DIGITS = 'Ic と Ib は有効数字 3 桁以上で示します。小数 2 桁に丸めるとプログラムの表示になります（0.7349 は 0.73）。';
@@ -319,7 +316,7 @@ export class DesignView {
     this.opts = f.values;
     this.rangeHfe = f.values.min === '' ? null : this.cycle?.values.Hfe.text ?? null;
     this.storeRange();
-    store(WORST, JSON.stringify(Object.fromEntries(['tmin', 'tmax', 'tol', 'drift', 'xtb', 'theta', 'supply', 'vbe']
+    store(WORST, JSON.stringify(Object.fromEntries(['tmin', 'tmax', 'tol', 'drift', 'xtb', 'theta', 'supply', 'vbe', 'rs', 'rl', 'vcesat']
       .map(k => [k, f.values[k]]))));
     this.schedule();
   }
@@ -351,10 +348,12 @@ export class DesignView {
     this.box.classList.toggle('none', d.none !== null);
     this.$('none').textContent = d.none ?? '';
     // Drawn off the page, then the page's parts made like it.
-    const ids = ['worst', 'spread', 'target', 'standards', 'S', 'G'];
+    const ids = ['worst', 'spread', 'target', 'standards', 'S', 'G', 'amp'];
     const fresh = ids.map(() => document.createElement('div'));
-    if (!d.alone && d.none === null)
+    if (!d.alone && d.none === null) {
       this.parts(d, ...fresh);
+      ampPart(fresh[6], amplifier(this.solver, d, this.opts), d, this.opts);
+    }
     ids.forEach((id, i) => morph(this.$(id), fresh[i]));
     this.done();
   }

@@ -741,7 +741,7 @@ test('the notes\' texts: each the table\'s, with its thresholds and the stage\'s
 
 test('the fields: a letter, zero, a range upside down, a tolerance of 50 % refused with the reason', () => {
   assert.deepEqual(fields({}).values, { min: '', max: '', tmin: '-20', tmax: '70', tol: '5', drift: '-2', xtb: '1.5',
-    theta: '200', supply: '0', vbe: '0', ic: '' });
+    theta: '200', supply: '0', vbe: '0', ic: '', rs: '0', rl: '', vcesat: '0.2' });
   assert.deepEqual(fields({ tmin: '－２０', ic: '２' }).values.tmin, '-20', 'full-width, as the window reads it');
   for (const [f, why, field] of [
     [{ tol: '50' }, /許容差.*範囲の外/, 'tol'], [{ tol: '0' }, /許容差.*範囲の外/, 'tol'],
@@ -862,7 +862,7 @@ for (const name of ['chromium', 'firefox']) {
     const shown = await tables(page);
     const [c] = native('12\n6\n999\n4.7\n173\n0.65\n999\n').cycles;
     const d = design(solver, c, OPTS);
-    const [worst, spread, ...rest] = shown;
+    const [worst, spread, ...rest] = shown.filter(t => !t.caption.startsWith('増幅器') && t.caption !== '最悪の場合の角で');
     const standards = rest.filter(t => !t.caption.startsWith('Rb と Rc の組'));
     assert.match(worst.caption, /^最悪：T -20〜70 °C、hFE 99.88〜299.64（25 °C）、抵抗 ±5 %/);
     assert.deepEqual(worst.rows[0], ['組み合わせ', 'T (°C)', 'Tj (°C)', 'hFE', 'Vbe (V)', 'Rb (KΩ)', 'Rc (KΩ)', 'Vc (V)', 'Ic (mA)',

@@ -1240,7 +1240,8 @@ test('offline: the service worker keeps the site, named by its build; a new buil
   const [names, paths] = await cached();
   assert.deepEqual(names, [version]);
   assert.deepEqual(paths, ['/', '/biascalc.js', '/biascalc.wasm', '/biasdesign.wasm', '/circuit.css', '/circuit.js',
-    '/cycle.js', '/design-model.js', '/design-plot.js', '/design-records.js', '/design-series.js', '/design-solver.js', '/design.css',
+    '/cycle.js', '/design-amp.js', '/design-model.js', '/design-netlist.js', '/design-plot.js', '/design-records.js',
+    '/design-series.js', '/design-solver.js', '/design.css',
     '/design.js', '/fail.js', '/icon-192.png', '/icon-512.png', '/icon.svg',
     '/manifest.webmanifest', '/page.css', '/page.js', '/term.js', '/texts.js']);
   // No network at all: the server gone, the browser offline.
