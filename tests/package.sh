@@ -12,12 +12,14 @@
 # biascalc-VERSION-win64 with the program, README.txt, LICENSE.txt and
 # NOTICES.txt (the notices of the libraries linked into the program) as
 # Notepad reads them (CRLF line ends; README.txt in UTF-8 with a byte order
-# mark, Japanese and English) and the two manual pages in HTML; the
+# mark, Japanese and English), the two manual pages in HTML and, where
+# the build was given it, the page as one file; the
 # program's version resource, read back as Explorer reads it; the program
 # run from the folder.
 #
 # usage: tests/package.sh BUILD_DIR VERSION DEB_ARCH
-#        tests/package.sh BUILD_DIR VERSION zip VERSION_INFO_EXE
+#        tests/package.sh BUILD_DIR VERSION zip VERSION_INFO_EXE [PAGE]
+#   PAGE: the web build's biascalc-page.html that the zip holds, if any
 # RUN: the emulator of a cross build, if any.
 set -u
 build=$1 version=$2 kind=$3
@@ -55,7 +57,7 @@ crlf() {  # crlf FILE: every line ends in CR LF, the last one too
 }
 
 if [ "$kind" = zip ]; then
-    version_info=$4
+    version_info=$4 page=${5:-}
     need iconv libc-bin
     # A zip holds its times as local times: made in two time zones, the
     # same bytes.
@@ -72,8 +74,11 @@ if [ "$kind" = zip ]; then
     dir=biascalc-$version-win64
     got=$(cd "$plain/root" && find . | sort | tr '\n' ' ')
     want=". ./$dir ./$dir/LICENSE.txt ./$dir/NOTICES.txt ./$dir/README.txt ./$dir/biascalc-ja.html ./$dir/biascalc.exe ./$dir/biascalc.html "
+    # With the page, the web build's file as it is.
+    [ -z "$page" ] || want=". ./$dir ./$dir/LICENSE.txt ./$dir/NOTICES.txt ./$dir/README.txt ./$dir/biascalc-ja.html ./$dir/biascalc-page.html ./$dir/biascalc.exe ./$dir/biascalc.html "
     [ "$got" = "$want" ] || fail "the zip holds $got, not $want"
     root=$plain/root/$dir
+    [ -z "$page" ] || cmp "$page" "$root/biascalc-page.html" || fail "the zip's biascalc-page.html is not $page"
 
     readme=$root/README.txt
     [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.txt has no UTF-8 byte order mark"

@@ -89,4 +89,5 @@ SITE="$dir/web" NODE_DIR="$dir/node/node_modules" NATIVE="$native" LOCALE_DIR="$
 # section in Chromium and Firefox ESR.
 SITE="$dir/web" NODE_DIR="$dir/node/node_modules" NATIVE="$native" LOCALE_DIR="$locale" \
     ARTIFACTS="$dir/artifacts" node --test "$root/web/tests/design.test.mjs"
+SITE="$dir/web" PAGE="$dir/biascalc-page.html" NODE_DIR="$dir/node/node_modules" ARTIFACTS="$dir/artifacts" node "$root/web/tests/single.test.mjs"
 echo "screenshots: $dir/artifacts"

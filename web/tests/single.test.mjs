@@ -1,0 +1,126 @@
+// The page as one file (biascalc-page.html), copied alone into a folder and
+// opened from there by its file:// address, as a person opens it from disk:
+// in headless Chromium (no flags but the suite's own, offline) and Firefox
+// ESR, the README's cycle typed at its window gives 6.30 V and 1.21 mA, the
+// circuit shows them and the design section is drawn, with the same text as
+// the served site's for that cycle in that browser; 999 ends the run.  And
+// `cmake --install` of the web build puts that file under share/biascalc/.
+//   PAGE       the file (build-web/biascalc-page.html), in the web build's folder
+//   SITE       the built site, served to compare with
+//   NODE_DIR   where npm ci put puppeteer-core
+//   ARTIFACTS  where the screenshots go
+import { test as eachTest, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { serve } from './serve.mjs';
+import { launch } from './browsers.mjs';
+import { inactive, prompt, rows, stopAtFirstFailure } from './screen.mjs';
+
+const test = stopAtFirstFailure(eachTest);
+const artifacts = process.env.ARTIFACTS;
+mkdirSync(artifacts, { recursive: true });
+
+// Alone in a folder whose name has a blank and Japanese in it.
+const folder = mkdtempSync(join(tmpdir(), 'ページ '));
+copyFileSync(process.env.PAGE, join(folder, 'biascalc-page.html'));
+const address = pathToFileURL(join(folder, 'biascalc-page.html')).href;
+
+let site;
+const browsers = {};
+before(async () => {
+  site = await serve(process.env.SITE);
+  browsers.chromium = await launch('chromium', process.env.NODE_DIR);
+  browsers.firefox = await launch('firefox', process.env.NODE_DIR);
+});
+after(async () => {
+  for (const b of Object.values(browsers)) {
+    const closed = b.close().then(() => true, () => false);
+    if (!await Promise.race([closed, new Promise(r => setTimeout(r, 10000, false).unref())]))
+      b.process()?.kill('SIGKILL');
+  }
+  site?.close();
+  rmSync(folder, { recursive: true, force: true });
+});
+
+const VCC = '　　 電源電圧      (V)？', MENU = '        選択してください。';
+// A refused entry first (its message and the prompt again), then the README's cycle.
+const CYCLE = '-1 12 999 470 4.7 100 0.6';
+
+// The cycle typed at a page; answers what its window, circuit and design
+// section show once the section is drawn.
+async function cycle(page) {
+  for (const e of CYCLE.split(' ')) {
+    await page.keyboard.type(e);
+    await page.keyboard.press('Enter');
+  }
+  await prompt(page, MENU);
+  await page.waitForFunction(() => !document.getElementById('design').hidden &&
+    document.querySelector('#design-spread table') !== null, { timeout: 10000 });
+  return {
+    screen: await rows(page),
+    circuit: await page.$eval('#circuit', e => e.textContent),
+    design: await page.$eval('#design', e => e.innerText),
+  };
+}
+
+async function open(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', e => page.errors.push(String(e.message || e)));
+  if (browser === browsers.chromium) {
+    await page.setViewport({ width: 1280, height: 800 });
+    if (url.startsWith('file:'))
+      await page.setOfflineMode(true);
+  }
+  await page.goto(url);
+  await prompt(page, VCC, 10000);
+  return page;
+}
+
+test('cmake --install puts the file under share/biascalc/', () => {
+  const prefix = join(folder, 'installed');
+  const r = spawnSync('cmake', ['--install', dirname(process.env.PAGE), '--prefix', prefix], { encoding: 'utf8' });
+  assert.equal(r.status, 0, r.stdout + r.stderr);
+  assert.ok(readFileSync(join(prefix, 'share/biascalc/biascalc-page.html')).equals(readFileSync(process.env.PAGE)));
+});
+
+// A site whose page loads a file that the one file would not hold: the
+// build stops, naming it.
+test('a file of the page that it would not hold stops the build', () => {
+  const copy = join(folder, 'site');
+  cpSync(process.env.SITE, copy, { recursive: true });
+  const index = join(copy, 'index.html');
+  writeFileSync(index, readFileSync(index, 'utf8').replace('</body>', '<img src="extra.png" alt="">\n</body>'));
+  const r = spawnSync(process.execPath, [fileURLToPath(new URL('../single.mjs', import.meta.url)), copy,
+    join(folder, 'broken.html')], { encoding: 'utf8', env: { ...process.env, NODE_PATH: '/usr/share/nodejs' } });
+  assert.equal(r.status, 1, r.stdout + r.stderr);
+  assert.match(r.stderr, /loads extra\.png, which this page does not hold/);
+});
+
+for (const name of ['chromium', 'firefox']) {
+  test(`${name}: the one file opened from disk runs the cycle, the circuit and the design section`, async () => {
+    const there = await open(browsers[name], site.url);
+    const served = await cycle(there);
+    await there.browserContext().close();
+    const page = await open(browsers[name], address);
+    const got = await cycle(page);
+    assert.ok(got.screen.includes('     コレクタ電圧は  6.30Ｖ'), got.screen.join('\n'));
+    assert.ok(got.screen.includes('     コレクタ電流は  1.21ｍＡ　'), got.screen.join('\n'));
+    assert.deepEqual(got.screen, served.screen);
+    assert.ok(got.circuit.includes('6.30') && got.circuit.includes('1.21'), got.circuit);
+    assert.equal(got.circuit, served.circuit);
+    assert.equal(got.design, served.design);
+    await page.screenshot({ path: `${artifacts}/single-${name}.png`, fullPage: true });
+    await page.keyboard.type('999');
+    await page.keyboard.press('Enter');
+    await inactive(page);
+    assert.match(await page.$eval('#title', e => e.textContent), /^\(Inactive file:\/\/.*\)$/);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+}
