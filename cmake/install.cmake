@@ -47,8 +47,10 @@ endfunction()
 
 if(WIN32)
   enable_language(RC)
+  set(BIASCALC_ICON ${CMAKE_CURRENT_LIST_DIR}/win64/biascalc.ico)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/win64/version.rc.in ${BIASCALC_DOC_DIR}/version.rc @ONLY)
   target_sources(biascalc PRIVATE ${BIASCALC_DOC_DIR}/version.rc)
+  set_source_files_properties(${BIASCALC_DOC_DIR}/version.rc PROPERTIES OBJECT_DEPENDS ${BIASCALC_ICON})
   install(TARGETS biascalc RUNTIME DESTINATION .)
   install(FILES ${BIASCALC_DOC_DIR}/README.txt ${BIASCALC_DOC_DIR}/LICENSE.txt
                 ${BIASCALC_DOC_DIR}/NOTICES.txt

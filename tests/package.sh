@@ -107,7 +107,8 @@ if [ "$kind" = zip ]; then
         done
     done
 
-    ${RUN:-} "$version_info" "$root/biascalc.exe" | tr -d '\r' > "$work/version" ||
+    cp "$(dirname "$0")/../cmake/win64/biascalc.ico" "$plain/biascalc.ico" || exit 1
+    ${RUN:-} "$version_info" "$root/biascalc.exe" "$plain/biascalc.ico" | tr -d '\r' > "$work/version" ||
         { cat "$work/version"; fail "biascalc.exe has no version resource"; }
     for field in FILEVERSION=$version.0 PRODUCTVERSION=$version.0 FILETYPE=application \
                  ProductName=biascalc FileVersion=$version ProductVersion=$version \
@@ -115,6 +116,16 @@ if [ "$kind" = zip ]; then
         grep -qx -- "$field" "$work/version" || { cat "$work/version"; fail "the version resource has not $field"; }
     done
     grep -q '^FileDescription=biascalc' "$work/version" || { cat "$work/version"; fail "no FileDescription"; }
+    # Beside the English details, the Japanese (0411) ones; the icon, the
+    # sizes that Windows asks for, the images of the tree's .ico.
+    for field in 'Translation=0409 1200' 'Translation=0411 1200' 0411:FileVersion=$version \
+                 0411:ProductVersion=$version 0411:OriginalFilename=biascalc.exe \
+                 'Icon=16x16 24x24 32x32 48x48 256x256' 'Icon images=as the .ico'; do
+        grep -qx -- "$field" "$work/version" || { cat "$work/version"; fail "the resources have not $field"; }
+    done
+    grep -q '^0411:ProductName=biascalc　バイアス' "$work/version" &&
+        grep -q '^0411:FileDescription=biascalc　.*バイアス回路' "$work/version" ||
+        { cat "$work/version"; fail "no Japanese product name and description"; }
 
     cycle "$root/biascalc.exe"
     echo "$(basename "$zip"): the folder $dir, its texts and pages, the version resource; unpacked and run"

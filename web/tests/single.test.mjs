@@ -5,6 +5,8 @@
 // circuit shows them and the design section is drawn, with the same text as
 // the served site's for that cycle in that browser; 999 ends the run.  And
 // `cmake --install` of the web build puts that file under share/biascalc/.
+// And the Windows program's icon (cmake/win64/biascalc.ico) is the page's,
+// as web/icons.mjs renders it.
 //   PAGE       the file (build-web/biascalc-page.html), in the web build's folder
 //   SITE       the built site, served to compare with
 //   NODE_DIR   where npm ci put puppeteer-core
@@ -19,6 +21,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './serve.mjs';
 import { launch } from './browsers.mjs';
 import { inactive, prompt, rows, stopAtFirstFailure } from './screen.mjs';
+import { icoPath, icoSizes, render } from '../icons.mjs';
 
 const test = stopAtFirstFailure(eachTest);
 const artifacts = process.env.ARTIFACTS;
@@ -87,6 +90,42 @@ test('cmake --install puts the file under share/biascalc/', () => {
   const r = spawnSync('cmake', ['--install', dirname(process.env.PAGE), '--prefix', prefix], { encoding: 'utf8' });
   assert.equal(r.status, 0, r.stdout + r.stderr);
   assert.ok(readFileSync(join(prefix, 'share/biascalc/biascalc-page.html')).equals(readFileSync(process.env.PAGE)));
+});
+
+test('the Windows icon: the page\'s icon at 16, 24, 32, 48 and 256 pixels', async () => {
+  const ico = readFileSync(icoPath), svg = readFileSync(process.env.SITE + '/icon.svg', 'latin1');
+  assert.equal(ico.readUInt16LE(2), 1);
+  assert.deepEqual(Array.from({ length: ico.readUInt16LE(4) }, (_, i) => ico[6 + 16 * i] || 256), icoSizes);
+  const page = await browsers.chromium.newPage();
+  for (let i = 0; i < icoSizes.length; i++) {
+    const size = icoSizes[i], e = 6 + 16 * i;
+    const image = ico.subarray(ico.readUInt32LE(e + 12), ico.readUInt32LE(e + 12) + ico.readUInt32LE(e + 8));
+    let kept;
+    if (image.readUInt32BE(0) === 0x89504e47) {
+      kept = await page.evaluate(async (png, size) => {
+        const img = new Image();
+        img.src = 'data:image/png;base64,' + png;
+        await img.decode();
+        const g = Object.assign(document.createElement('canvas'), { width: size, height: size }).getContext('2d');
+        g.drawImage(img, 0, 0);
+        return [...g.getImageData(0, 0, size, size).data];
+      }, image.toString('base64'), size);
+    } else {
+      // A 32-bit bitmap, its rows bottom up, BGRA.
+      assert.deepEqual([image.readInt32LE(4), image.readInt32LE(8), image.readUInt16LE(14)], [size, 2 * size, 32]);
+      kept = [];
+      for (let y = size - 1; y >= 0; y--)
+        for (let x = 0; x < size; x++) {
+          const at = 40 + (y * size + x) * 4;
+          kept.push(image[at + 2], image[at + 1], image[at], image[at + 3]);
+        }
+    }
+    const pixels = await render(page, svg, size);
+    let off = 0;
+    kept.forEach((v, j) => { off += Math.abs(v - pixels[j]) > 8; });
+    assert.ok(off < pixels.length / 1000, `biascalc.ico at ${size}: ${off} of ${pixels.length} values differ`);
+  }
+  await page.close();
 });
 
 // A site whose page loads a file that the one file would not hold: the
