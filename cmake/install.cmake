@@ -1,7 +1,7 @@
 # What `cmake --install` puts in place.  On Windows, the folder that the zip
 # holds, for people: the program with its version resource, README.txt,
 # LICENSE.txt and NOTICES.txt (the licences of the libraries linked into
-# it) as Notepad reads them, and the manual as HTML pages.  Elsewhere the
+# it) as Notepad reads them, and the manual for Windows as an HTML page.  Elsewhere the
 # program, its two manual pages, README.md, LICENSE and NEWS, for any
 # distribution to package; the .deb swaps LICENSE for Debian's copyright
 # file and adds Debian's changelog (deb-staged.cmake).  The web build adds
@@ -54,7 +54,7 @@ if(WIN32)
   install(TARGETS biascalc RUNTIME DESTINATION .)
   install(FILES ${BIASCALC_DOC_DIR}/README.txt ${BIASCALC_DOC_DIR}/LICENSE.txt
                 ${BIASCALC_DOC_DIR}/NOTICES.txt
-                ${BIASCALC_DOC_DIR}/biascalc.html ${BIASCALC_DOC_DIR}/biascalc-ja.html
+                ${BIASCALC_DOC_DIR}/biascalc.html
           DESTINATION .)
   # The page as one file, which only a web build makes: taken from one,
   # when given (README.md: the zip).

@@ -73,9 +73,9 @@ if [ "$kind" = zip ]; then
     (cd "$plain/root" && LC_ALL=C.UTF-8 cmake -E tar xf "$zip") || fail "cannot unpack $zip"
     dir=biascalc-$version-win64
     got=$(cd "$plain/root" && find . | sort | tr '\n' ' ')
-    want=". ./$dir ./$dir/LICENSE.txt ./$dir/NOTICES.txt ./$dir/README.txt ./$dir/biascalc-ja.html ./$dir/biascalc.exe ./$dir/biascalc.html "
+    want=". ./$dir ./$dir/LICENSE.txt ./$dir/NOTICES.txt ./$dir/README.txt ./$dir/biascalc.exe ./$dir/biascalc.html "
     # With the page, the web build's file as it is.
-    [ -z "$page" ] || want=". ./$dir ./$dir/LICENSE.txt ./$dir/NOTICES.txt ./$dir/README.txt ./$dir/biascalc-ja.html ./$dir/biascalc-page.html ./$dir/biascalc.exe ./$dir/biascalc.html "
+    [ -z "$page" ] || want=". ./$dir ./$dir/LICENSE.txt ./$dir/NOTICES.txt ./$dir/README.txt ./$dir/biascalc-page.html ./$dir/biascalc.exe ./$dir/biascalc.html "
     [ "$got" = "$want" ] || fail "the zip holds $got, not $want"
     root=$plain/root/$dir
     [ -z "$page" ] || cmp "$page" "$root/biascalc-page.html" || fail "the zip's biascalc-page.html is not $page"
@@ -88,6 +88,18 @@ if [ "$kind" = zip ]; then
                 Double-click "Command Prompt" "code page" '.\biascalc'; do
         grep -qF -- "$text" "$readme" || fail "README.txt does not say $text"
     done
+    # How an entry is read, in Japanese and then in English, in README.txt
+    # and in the manual; the window that stays; the page.
+    reads_entries() {  # reads_entries FILE NAME
+        for text in 半角 全角 コンマ 単位 4,7 入力値が不適です。 Ctrl+Z Enter Ctrl+C "(Inactive biascalc)" \
+                    half-width comma unit "4 kilo-ohms" "next prompt" "empty line" "Ctrl+Z, then Enter" \
+                    biascalc-page.html; do
+            grep -qF -- "$text" "$1" || fail "$2 does not say $text"
+        done
+        awk '{ t = t $0 "\n" } END { i = index(t, "半角"); j = index(t, "half-width"); exit !(i > 0 && j > i) }' "$1" ||
+            fail "$2 says how an entry is read in English before Japanese"
+    }
+    reads_entries "$readme" README.txt
     crlf "$root/LICENSE.txt" || fail "LICENSE.txt has line ends other than CR LF"
     grep -q '^MIT License' "$root/LICENSE.txt" || fail "LICENSE.txt is not the licence"
     # The libraries that the program holds: the runtime and its threads
@@ -97,14 +109,19 @@ if [ "$kind" = zip ]; then
                 libstdc++ "Runtime Library Exception"; do
         grep -qF -- "$text" "$root/NOTICES.txt" || fail "NOTICES.txt does not name $text"
     done
-    for page in biascalc.html:en biascalc-ja.html:ja; do
-        f=$root/${page%%:*} lang=${page#*:}
-        grep -qF "<html lang=\"$lang\">" "$f" && grep -qF '<meta charset="utf-8"/>' "$f" ||
-            fail "${page%%:*} does not say its language ($lang) and charset"
-        sed 's/<[^>]*>//g; s/&#x2212;/-/g' "$f" | tr -s ' \n' '  ' > "$work/text"
-        for text in 'BIASCALC(1)' Velmorandiskarthen 'Rb (Vcc - Vc) = Hfe Rc (Vc - Vbe)' "biascalc $version"; do
-            grep -qF -- "$text" "$work/text" || fail "${page%%:*} does not show $text"
-        done
+    # The manual for Windows, as a browser shows its text; nothing of a Unix
+    # manual page's in it.
+    f=$root/biascalc.html
+    grep -qF '<html lang="ja">' "$f" && grep -qF '<meta charset="utf-8"/>' "$f" ||
+        fail "biascalc.html does not say its language (ja) and charset"
+    sed 's/<[^>]*>//g' "$f" | perl -CS -pe 's/&#x([0-9A-F]+);/chr(hex($1))/ge' | tr -s ' \n' '  ' |
+        sed 's/ \([^ -~]\)/\1/g; s/\([^ -~]\) /\1/g' > "$work/text"
+    for text in 'BIASCALC(1)' Velmorandiskarthen "biascalc $version" '(KΩ)？' '12.13μＡ'; do
+        grep -qF -- "$text" "$work/text" || fail "biascalc.html does not show $text"
+    done
+    reads_entries "$work/text" biascalc.html
+    for text in LC_ALL LANG SIGPIPE SIGHUP luit TERM Ctrl+D printf '(KΩ )'; do
+        ! grep -qF -- "$text" "$work/text" || fail "biascalc.html, the Windows manual, speaks of $text"
     done
 
     cp "$(dirname "$0")/../cmake/win64/biascalc.ico" "$plain/biascalc.ico" || exit 1
