@@ -28,7 +28,7 @@ export WINEPREFIX
 xvfb= pid=
 stop() {
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi
-    env -u TMPDIR "$server" -k 2>/dev/null
+    env -u TMPDIR "$server" -k 2>/dev/null && env -u TMPDIR "$server" -w 2>/dev/null
     if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; fi
 }
 trap 'stop; rm -rf "$tmp"' EXIT
