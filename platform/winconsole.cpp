@@ -54,7 +54,7 @@ void stay()
     // Under the last screen, from a fresh row.
     CONSOLE_SCREEN_BUFFER_INFO info;
     const wchar_t *say = L"\r\n何かキーを押すと、このウィンドウを閉じます。\r\nPress any key to close this window.";
-    if (GetConsoleScreenBufferInfo(out, &info) && info.dwCursorPosition.X == 0)
+    if (GetConsoleScreenBufferInfo(out, &info) != 0 && info.dwCursorPosition.X == 0)
         say += 2;
     DWORD n;
     WriteConsoleW(out, say, static_cast<DWORD>(std::wcslen(say)), &n, nullptr);
@@ -64,8 +64,9 @@ void stay()
     FlushConsoleInputBuffer(in);
     SetConsoleMode(in, 0);
     INPUT_RECORD r;
-    while (ReadConsoleInputW(in, &r, 1, &n) && n == 1)
-        if (r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown && !modifier(r.Event.KeyEvent.wVirtualKeyCode))
+    while (ReadConsoleInputW(in, &r, 1, &n) != 0 && n == 1)
+        if (r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown != 0 &&
+            !modifier(r.Event.KeyEvent.wVirtualKeyCode))
             break;
 }
 
@@ -100,7 +101,7 @@ BOOL WINAPI on_console_event(DWORD event)
     INPUT_RECORD enter[2] = {};
     for (int i = 0; i < 2; i++) {
         enter[i].EventType = KEY_EVENT;
-        enter[i].Event.KeyEvent.bKeyDown = i == 0;
+        enter[i].Event.KeyEvent.bKeyDown = i == 0 ? TRUE : FALSE;
         enter[i].Event.KeyEvent.wRepeatCount = 1;
         enter[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
         enter[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
@@ -126,8 +127,8 @@ void winconsole_open()
                       OPEN_EXISTING, 0, nullptr);
     held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE || held == nullptr ||
-        !DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &dialogue, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS))
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &dialogue, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS) == 0)
         return;
     own = true;
     find_name();

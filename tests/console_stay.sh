@@ -25,7 +25,7 @@ server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 tmp=$(mktemp -d /tmp/biascalc-stay.XXXXXX) || exit 1
 WINEPREFIX=$tmp/prefix
 export WINEPREFIX
-xvfb= pid=
+xvfb='' pid=''
 stop() {
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi
     env -u TMPDIR "$server" -k 2>/dev/null && env -u TMPDIR "$server" -w 2>/dev/null
@@ -41,7 +41,7 @@ xvfb=$!
 tries=300
 until [ -s "$tmp/display" ]; do
     tries=$((tries - 1))
-    [ $tries -gt 0 ] && kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start"
+    if [ $tries -le 0 ] || ! kill -0 "$xvfb" 2>/dev/null; then fail "Xvfb did not start"; fi
     sleep 0.1
 done
 DISPLAY=:$(cat "$tmp/display")
@@ -54,6 +54,7 @@ ${RUN:-} reg add 'HKCU\Console' /v FaceName /d 'VL Gothic' /f >/dev/null 2>&1
 window() {
     tries=$(($2 * 10))
     while :; do
+        # shellcheck disable=SC2016  # a sed script: \& and $ are sed's
         w=$(xdotool search --name "^$(printf '%s' "$1" | sed 's/[][\\.*^$()]/\\&/g')\$" 2>/dev/null | head -n 1)
         [ -n "$w" ] && { echo "$w"; return 0; }
         tries=$((tries - 1))

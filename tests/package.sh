@@ -140,9 +140,10 @@ if [ "$kind" = zip ]; then
                  'Icon=16x16 24x24 32x32 48x48 256x256' 'Icon images=as the .ico'; do
         grep -qx -- "$field" "$work/version" || { cat "$work/version"; fail "the resources have not $field"; }
     done
-    grep -q '^0411:ProductName=biascalc　バイアス' "$work/version" &&
-        grep -q '^0411:FileDescription=biascalc　.*バイアス回路' "$work/version" ||
-        { cat "$work/version"; fail "no Japanese product name and description"; }
+    if ! grep -q '^0411:ProductName=biascalc　バイアス' "$work/version" ||
+       ! grep -q '^0411:FileDescription=biascalc　.*バイアス回路' "$work/version"; then
+        cat "$work/version"; fail "no Japanese product name and description"
+    fi
 
     cycle "$root/biascalc.exe"
     echo "$(basename "$zip"): the folder $dir, its texts and pages, the version resource; unpacked and run"

@@ -3,7 +3,8 @@
 # cppcheck (tools/cppcheck.supp), in each form the program is built in.
 # clang-tidy reads every source natively, then again each that another form
 # changes: with the software extended format forced those that reach its
-# #if, for Windows (mingw-w64's headers) those with Windows parts, for the
+# #if, for Windows (mingw-w64's headers) those with Windows parts and the
+# Windows console's own, for the
 # browser (emscripten's) its device; cppcheck checks each form of the #if
 # parts by itself.  Any finding fails.
 #
@@ -20,7 +21,7 @@ need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64
 need em++ emscripten
 
 cmake --preset lint >/dev/null
-native=$(ls src/*.cpp platform/*.cpp arith/*.cpp | grep -v '^platform/conio_web\.cpp$')
+native=$(ls src/*.cpp platform/*.cpp arith/*.cpp | grep -v -e '^platform/conio_web\.cpp$' -e '^platform/winconsole\.cpp$')
 reaching() {  # reaching WORD: the native sources that, with the headers they include, hold WORD
     for f in $native; do
         # shellcheck disable=SC2046  # the file and its headers, as words
@@ -51,7 +52,7 @@ for d in $(x86_64-w64-mingw32-g++-posix -E -x c++ -v /dev/null 2>&1 |
            sed -n '/^#include <\.\.\.> search starts/,/^End of search/p' | grep '^ .*/c++'); do
     set -- "$@" --extra-arg=-isystem"$d"
 done
-tidy windows "$(reaching _WIN32)" "$@" &
+tidy windows "$(reaching _WIN32) platform/winconsole.cpp" "$@" &
 
 # The browser: emscripten's target, headers and options (its arithmetic is
 # the software format's, read above).
