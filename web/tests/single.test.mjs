@@ -3,7 +3,8 @@
 // in headless Chromium (no flags but the suite's own, offline) and Firefox
 // ESR, the README's cycle typed at its window gives 6.30 V and 1.21 mA, the
 // circuit shows them and the design section is drawn, with the same text as
-// the served site's for that cycle in that browser; 999 ends the run.  And
+// the served site's for that cycle in that browser, and so for a cycle that
+// the section notes; 999 ends the run.  And
 // `cmake --install` of the web build puts that file under share/biascalc/.
 // And the Windows program's icon (cmake/win64/biascalc.ico) is the page's,
 // as web/icons.mjs renders it.
@@ -50,19 +51,23 @@ after(async () => {
 });
 
 const VCC = '　　 電源電圧      (V)？', MENU = '        選択してください。';
-// A refused entry first (its message and the prompt again), then the README's cycle.
-const CYCLE = '-1 12 999 470 4.7 100 0.6';
+// A refused entry first (its message and the prompt again), then the README's
+// cycle; then, after the menu's 1, one whose Rc was typed in ohms, which the
+// design section notes.
+const CYCLE = '-1 12 999 470 4.7 100 0.6', NOTED = '1 12 999 470 4700 100 0.6';
 
-// The cycle typed at a page; answers what its window, circuit and design
-// section show once the section is drawn.
-async function cycle(page) {
-  for (const e of CYCLE.split(' ')) {
+// A cycle typed at a page; answers what its window, circuit and design
+// section show once the section is drawn for it (its Rc in the section's
+// line of the cycle).
+async function cycle(page, entries) {
+  for (const e of entries.split(' ')) {
     await page.keyboard.type(e);
     await page.keyboard.press('Enter');
   }
   await prompt(page, MENU);
-  await page.waitForFunction(() => !document.getElementById('design').hidden &&
-    document.querySelector('#design-spread table') !== null, { timeout: 10000 });
+  await page.waitForFunction(rc => !document.getElementById('design').hidden &&
+    document.getElementById('design-state').textContent.includes(`Rc ${rc}`), { timeout: 10000 },
+  entries.split(' ').at(-3));
   return {
     screen: await rows(page),
     circuit: await page.$eval('#circuit', e => e.textContent),
@@ -144,10 +149,10 @@ test('a file of the page that it would not hold stops the build', () => {
 for (const name of ['chromium', 'firefox']) {
   test(`${name}: the one file opened from disk runs the cycle, the circuit and the design section`, async () => {
     const there = await open(browsers[name], site.url);
-    const served = await cycle(there);
+    const served = await cycle(there, CYCLE), servedNoted = await cycle(there, NOTED);
     await there.browserContext().close();
     const page = await open(browsers[name], address);
-    const got = await cycle(page);
+    const got = await cycle(page, CYCLE);
     assert.ok(got.screen.includes('     コレクタ電圧は  6.30Ｖ'), got.screen.join('\n'));
     assert.ok(got.screen.includes('     コレクタ電流は  1.21ｍＡ　'), got.screen.join('\n'));
     assert.deepEqual(got.screen, served.screen);
@@ -155,6 +160,9 @@ for (const name of ['chromium', 'firefox']) {
     assert.equal(got.circuit, served.circuit);
     assert.equal(got.design, served.design);
     await page.screenshot({ path: `${artifacts}/single-${name}.png`, fullPage: true });
+    const noted = await cycle(page, NOTED);
+    assert.ok(await page.$eval('#design-notes', e => e.children.length) > 0, noted.design);
+    assert.deepEqual(noted, servedNoted);
     await page.keyboard.type('999');
     await page.keyboard.press('Enter');
     await inactive(page);
