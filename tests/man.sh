@@ -26,7 +26,7 @@ done
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
-status=0
+status=0 skip=''
 # A line of man's output where a blank follows 、 or 。 before more text.
 blank_after='(、|。) +[^ ]'
 
@@ -61,12 +61,14 @@ for page; do
     want=$work/screen
     case $page in
     */windows/*)
-        [ -f "${LOCALE_DIR:-}/${JP_LOCALE:-}/LC_CTYPE" ] || {
-            echo "SKIP: the Windows manual's example needs the tests' Japanese locale, made from the ja_JP source (Debian package locales)"
-            exit 77
-        }
-        screen "$work/screen932" LOCPATH="$LOCALE_DIR" LC_ALL="$JP_LOCALE"
-        want=$work/screen932 ;;
+        # Without the locale the rest is checked, and the test is skipped
+        # at the end.
+        if [ -f "${LOCALE_DIR:-}/${JP_LOCALE:-}/LC_CTYPE" ]; then
+            screen "$work/screen932" LOCPATH="$LOCALE_DIR" LC_ALL="$JP_LOCALE"
+            want=$work/screen932
+        else
+            want=
+        fi ;;
     esac
     width=40 failed=
     case $page in */windows/*) width=121 ;; esac  # a browser's, not man's
@@ -107,6 +109,10 @@ for page; do
             { echo "== mandoc -T html $page: a blank after 、 or 。:"; cat "$work/blank"; status=1; } ;;
     esac
     case $page in *.gz) continue ;; esac
+    if [ -z "$want" ]; then
+        skip="the Windows manual's example needs the tests' Japanese locale, made from the ja_JP source (Debian package locales)"
+        continue
+    fi
     sed -n '/^\.EX$/,/^\.EE$/p' "$page" | sed -n '2,/^\.EE$/p' | sed '$d' |
         sed -e 's/\\-/-/g' -e 's/^\\&//' -e 's/^\.sp$//' > "$work/example"
     if ! cmp -s "$want" "$work/example"; then
@@ -114,4 +120,8 @@ for page; do
         diff "$want" "$work/example"; status=1
     fi
 done
+if [ $status -eq 0 ] && [ -n "$skip" ]; then
+    echo "SKIP: $skip"
+    exit 77
+fi
 exit $status
