@@ -7,7 +7,8 @@
 # Debian's machine-readable form around the text of LICENSE.  For Windows:
 # README.txt, LICENSE.txt and NOTICES.txt with CRLF line ends, README.txt
 # (Japanese and English) in UTF-8 with a byte order mark so that Notepad
-# takes it as UTF-8, and the two manual pages as HTML.
+# takes it as UTF-8, and the manual for Windows (in Japanese and English)
+# as HTML, biascalc.html.
 set(BIASCALC_DOC_DIR ${PROJECT_BINARY_DIR}/doc)
 include(${CMAKE_CURRENT_LIST_DIR}/source-date.cmake)
 
@@ -23,7 +24,9 @@ set(BIASCALC_MAINTAINER "${BIASCALC_AUTHORS} <biascalc@example.org>"
     CACHE STRING "Maintainer of the packages, as Name <address>")
 
 set(BIASCALC_MAN_PAGES man/biascalc.1 man/ja/biascalc.1)
-foreach(page ${BIASCALC_MAN_PAGES})
+# The zip's manual, for Windows (in Japanese and English), made in every
+# build, where the manual pages' test checks it too.
+foreach(page ${BIASCALC_MAN_PAGES} man/windows/biascalc.1)
   configure_file(${PROJECT_SOURCE_DIR}/${page}.in ${BIASCALC_DOC_DIR}/${page} @ONLY)
 endforeach()
 
@@ -35,26 +38,17 @@ if(WIN32)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/win64/NOTICES.txt ${BIASCALC_DOC_DIR}/NOTICES.txt
                  @ONLY NEWLINE_STYLE CRLF)
   find_program(BIASCALC_MANDOC mandoc)
-  set(html)
-  foreach(lang en ja)
-    if(lang STREQUAL en)
-      set(in ${BIASCALC_DOC_DIR}/man/biascalc.1)
-      set(out ${BIASCALC_DOC_DIR}/biascalc.html)
-    else()
-      set(in ${BIASCALC_DOC_DIR}/man/${lang}/biascalc.1)
-      set(out ${BIASCALC_DOC_DIR}/biascalc-${lang}.html)
-    endif()
-    if(BIASCALC_MANDOC)
-      # The page's language, for the browser's choice of fonts; and no line
-      # break inside a bold term such as -INF, which a browser would break
-      # after its minus sign.
-      set(make_html "'${BIASCALC_MANDOC}' -T html '${in}' > '${out}.tmp' && sed -e 's/^<html>$/<html lang=\"${lang}\">/' -e 's|^  </style>$|    b { white-space: nowrap; }\\n  </style>|' '${out}.tmp' > '${out}' && rm '${out}.tmp'")
-    else()
-      set(make_html "echo 'the manual in HTML needs mandoc (Debian package mandoc)'; exit 1")
-    endif()
-    add_custom_command(OUTPUT ${out} COMMAND sh -c "${make_html}" DEPENDS ${in} VERBATIM)
-    list(APPEND html ${out})
-  endforeach()
+  set(in ${BIASCALC_DOC_DIR}/man/windows/biascalc.1)
+  set(html ${BIASCALC_DOC_DIR}/biascalc.html)
+  if(BIASCALC_MANDOC)
+    # The page's language, for the browser's choice of fonts (its English
+    # half reads as well in a Japanese font); and no line break inside a
+    # bold term.
+    set(make_html "'${BIASCALC_MANDOC}' -T html '${in}' > '${html}.tmp' && sed -e 's/^<html>$/<html lang=\"ja\">/' -e 's|^  </style>$|    b { white-space: nowrap; }\\n  </style>|' '${html}.tmp' > '${html}' && rm '${html}.tmp'")
+  else()
+    set(make_html "echo 'the manual in HTML needs mandoc (Debian package mandoc)'; exit 1")
+  endif()
+  add_custom_command(OUTPUT ${html} COMMAND sh -c "${make_html}" DEPENDS ${in} VERBATIM)
   add_custom_target(docs ALL DEPENDS ${html})
 else()
   string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n\n" "" permission "${licence}")

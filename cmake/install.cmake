@@ -1,10 +1,11 @@
 # What `cmake --install` puts in place.  On Windows, the folder that the zip
 # holds, for people: the program with its version resource, README.txt,
 # LICENSE.txt and NOTICES.txt (the licences of the libraries linked into
-# it) as Notepad reads them, and the manual as HTML pages.  Elsewhere the
+# it) as Notepad reads them, and the manual for Windows as an HTML page.  Elsewhere the
 # program, its two manual pages, README.md, LICENSE and NEWS, for any
 # distribution to package; the .deb swaps LICENSE for Debian's copyright
-# file and adds Debian's changelog (deb-staged.cmake).
+# file and adds Debian's changelog (deb-staged.cmake).  The web build adds
+# the page as one file, biascalc-page.html, under share/biascalc/.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/docs.cmake)
 
@@ -46,13 +47,26 @@ endfunction()
 
 if(WIN32)
   enable_language(RC)
+  set(BIASCALC_ICON ${CMAKE_CURRENT_LIST_DIR}/win64/biascalc.ico)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/win64/version.rc.in ${BIASCALC_DOC_DIR}/version.rc @ONLY)
   target_sources(biascalc PRIVATE ${BIASCALC_DOC_DIR}/version.rc)
+  set_source_files_properties(${BIASCALC_DOC_DIR}/version.rc PROPERTIES OBJECT_DEPENDS ${BIASCALC_ICON})
   install(TARGETS biascalc RUNTIME DESTINATION .)
   install(FILES ${BIASCALC_DOC_DIR}/README.txt ${BIASCALC_DOC_DIR}/LICENSE.txt
                 ${BIASCALC_DOC_DIR}/NOTICES.txt
-                ${BIASCALC_DOC_DIR}/biascalc.html ${BIASCALC_DOC_DIR}/biascalc-ja.html
+                ${BIASCALC_DOC_DIR}/biascalc.html
           DESTINATION .)
+  # The page as one file, which only a web build makes: taken from one,
+  # when given (README.md: the zip).
+  set(BIASCALC_PAGE "" CACHE FILEPATH
+      "biascalc-page.html of a web build, for the zip (empty: a zip without the page)")
+  if(BIASCALC_PAGE)
+    if(NOT EXISTS "${BIASCALC_PAGE}")
+      message(FATAL_ERROR "BIASCALC_PAGE: no ${BIASCALC_PAGE}; a web build makes it "
+                          "(cmake --preset web && cmake --build --preset web: build-web/biascalc-page.html)")
+    endif()
+    install(FILES ${BIASCALC_PAGE} DESTINATION .)
+  endif()
 else()
   biascalc_install_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
                            ${CMAKE_INSTALL_MANDIR}/ja/man1 ${CMAKE_INSTALL_DOCDIR})
@@ -71,4 +85,9 @@ else()
   install(FILES ${BIASCALC_DOC_DIR}/man/biascalc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${BIASCALC_DOC_DIR}/man/ja/biascalc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
   install(FILES README.md LICENSE NEWS DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+# The web build: the page as one file that opens from disk (web/single.mjs).
+if(EMSCRIPTEN)
+  biascalc_install_folders(${CMAKE_INSTALL_DATADIR}/biascalc)
+  install(FILES ${PROJECT_BINARY_DIR}/biascalc-page.html DESTINATION ${CMAKE_INSTALL_DATADIR}/biascalc)
 endif()

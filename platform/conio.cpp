@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include "winconsole.h"
 #else
 #include <poll.h>
 #include <unistd.h>
@@ -54,17 +56,17 @@ charset conio_open()
     UINT cp = GetConsoleOutputCP();
     if (cp == 0)
         return GetACP() == 932 ? CS_SJIS : CS_UTF8;
-    if (cp == 932)
-        return CS_SJIS;
     DWORD mode;
-    if (cp != CP_UTF8 && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0) {
+    if (cp != 932 && cp != CP_UTF8 && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0) {
         saved_cp = cp;
         std::atexit(restore_cp);
         SetConsoleCtrlHandler(on_console_event, TRUE);
         std::signal(SIGABRT, on_abort);
         SetConsoleOutputCP(CP_UTF8);
     }
-    return CS_UTF8;
+    // After the code page's handlers: a window's stay comes before them.
+    winconsole_open();
+    return cp == 932 ? CS_SJIS : CS_UTF8;
 }
 
 bool conio_is_terminal(int)
@@ -87,6 +89,9 @@ void restore_cp() {}
 
 void conio_write(const char *p, std::size_t n)
 {
+#ifdef _WIN32
+    winconsole_hold(false);
+#endif
     while (n > 0) {
         auto w = write(1, p, static_cast<unsigned>(n));
         if (w < 0 && errno == EINTR)
@@ -105,9 +110,15 @@ void conio_write(const char *p, std::size_t n)
 std::size_t conio_read(int fd, unsigned char *buf, std::size_t n)
 {
     for (;;) {
+#ifdef _WIN32
+        winconsole_hold(false);
+#endif
         auto r = read(fd, buf, static_cast<unsigned>(n));
         if (r < 0 && errno == EINTR)
             continue;
+#ifdef _WIN32
+        winconsole_hold(r < 0 && _doserrno == ERROR_OPERATION_ABORTED);
+#endif
         return r > 0 ? static_cast<std::size_t>(r) : 0;
     }
 }

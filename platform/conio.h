@@ -9,7 +9,9 @@
 //    the end of the input).  Whatever it changes of
 //    the host (a Windows console's code page) is put back on every way out
 //    of the program: its end, a failed write, a fault, Ctrl+C and Ctrl+Break,
-//    the console closed.
+//    the console closed.  On Windows, a console window of the program's own
+//    (a double-click's) is named by the program and stays open at the end
+//    until a key (winconsole.h).
 //  - conio_is_terminal(fd) answers whether fd is a terminal that takes
 //    ECMA-48 cursor movement (its TERM is not "dumb"): for the output, one
 //    where the console can put its cursor back where the old one was; for

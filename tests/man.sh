@@ -9,9 +9,14 @@
 # that ends in a digit, INF or NAN, the next beginning with hiragana), and
 # that no blank follows 、 or 。 within a line, there nor in the page as
 # HTML (mandoc -T html), where a blank is any white space before text
-# (outside <pre>), as a browser shows it.
+# (outside <pre>), as a browser shows it.  The Windows manual (one under
+# windows/), which only a browser shows, as HTML, is linted and checked for
+# those blanks, its example against the screen of a console of code page
+# 932: the program's Shift_JIS output.
 #
 # usage: tests/man.sh BIASCALC PAGE...
+#   LOCALE_DIR, JP_LOCALE  (environment) the tests' Shift_JIS locale, for
+#                          the Windows manual's example
 set -u
 bin=$1; shift
 for c in man:man-db groff:groff-base mandoc:mandoc; do
@@ -21,7 +26,7 @@ done
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
-status=0
+status=0 skip=''
 # A line of man's output where a blank follows 、 or 。 before more text.
 blank_after='(、|。) +[^ ]'
 
@@ -31,23 +36,42 @@ blank_after='(、|。) +[^ ]'
 # 1 KB): a build that writes without end is stopped there.
 entries="12 999 470 4.7 100 0.6 999"
 limit=65536
-# shellcheck disable=SC2086  # one entry a line
-printf '%s\n' $entries | LC_ALL=C.UTF-8 ${RUN:-} "$bin" | head -c $limit > "$work/run"
-if [ "$(wc -c < "$work/run")" -ge $limit ]; then
-    echo "the program wrote $limit bytes or more for the example, where it was stopped"
-    exit 1
-fi
-awk -v entries="$entries" '
-        BEGIN { n = split(entries, e, " "); i = 1 }
-        { line = $0
-          while ((p = index(line, "？ ")) > 0) {
-              print substr(line, 1, p + length("？ ") - 1) e[i++]; line = substr(line, p + length("？ "))
-          }
-          print line }
-        END { print e[i] }' "$work/run" | sed 's/ *$//' > "$work/screen"
+screen() {  # screen FILE [ENV...]: the example's screen, the program run in ENV
+    out=$1; shift
+    # shellcheck disable=SC2086  # one entry a line
+    printf '%s\n' $entries | env "$@" ${RUN:-} "$bin" | head -c $limit > "$work/run"
+    if [ "$(wc -c < "$work/run")" -ge $limit ]; then
+        echo "the program wrote $limit bytes or more for the example, where it was stopped"
+        exit 1
+    fi
+    case $* in *SJIS*) iconv -f SHIFT_JIS -t UTF-8 < "$work/run" > "$work/run.utf8" &&
+                       mv "$work/run.utf8" "$work/run" || exit 1 ;; esac
+    awk -v entries="$entries" '
+            BEGIN { n = split(entries, e, " "); i = 1 }
+            { line = $0
+              while ((p = index(line, "？ ")) > 0) {
+                  print substr(line, 1, p + length("？ ") - 1) e[i++]; line = substr(line, p + length("？ "))
+              }
+              print line }
+            END { print e[i] }' "$work/run" | sed 's/ *$//' > "$out"
+}
+screen "$work/screen" LC_ALL=C.UTF-8
 
 for page; do
+    want=$work/screen
+    case $page in
+    */windows/*)
+        # Without the locale the rest is checked, and the test is skipped
+        # at the end.
+        if [ -f "${LOCALE_DIR:-}/${JP_LOCALE:-}/LC_CTYPE" ]; then
+            screen "$work/screen932" LOCPATH="$LOCALE_DIR" LC_ALL="$JP_LOCALE"
+            want=$work/screen932
+        else
+            want=
+        fi ;;
+    esac
     width=40 failed=
+    case $page in */windows/*) width=121 ;; esac  # a browser's, not man's
     while [ $width -le 120 ]; do
         LC_ALL=C.UTF-8 MANWIDTH=$width man --warnings=w -l "$page" > "$work/out$width" 2> "$work/err"
         rc=$?
@@ -62,8 +86,9 @@ for page; do
         echo "== mandoc -T lint -W style $page"; cat "$work/lint"; status=1
     fi
     case $page in
-    */ja/*)
+    */ja/*|*/windows/*)
         width=40
+        case $page in */windows/*) width=121 ;; esac
         while [ $width -le 120 ]; do
             LC_ALL=C awk -v w=$width '
                 prev ~ /([0-9]|INF|NAN)$/ && /^ *(\343\201[\200-\277]|\343\202[\200-\237])/ {
@@ -84,11 +109,19 @@ for page; do
             { echo "== mandoc -T html $page: a blank after 、 or 。:"; cat "$work/blank"; status=1; } ;;
     esac
     case $page in *.gz) continue ;; esac
+    if [ -z "$want" ]; then
+        skip="the Windows manual's example needs the tests' Japanese locale, made from the ja_JP source (Debian package locales)"
+        continue
+    fi
     sed -n '/^\.EX$/,/^\.EE$/p' "$page" | sed -n '2,/^\.EE$/p' | sed '$d' |
-        sed 's/\\-/-/g' > "$work/example"
-    if ! cmp -s "$work/screen" "$work/example"; then
+        sed -e 's/\\-/-/g' -e 's/^\\&//' -e 's/^\.sp$//' > "$work/example"
+    if ! cmp -s "$want" "$work/example"; then
         echo "== the example session of $page is not what the program shows:"
-        diff "$work/screen" "$work/example"; status=1
+        diff "$want" "$work/example"; status=1
     fi
 done
+if [ $status -eq 0 ] && [ -n "$skip" ]; then
+    echo "SKIP: $skip"
+    exit 77
+fi
 exit $status

@@ -12,12 +12,14 @@
 # biascalc-VERSION-win64 with the program, README.txt, LICENSE.txt and
 # NOTICES.txt (the notices of the libraries linked into the program) as
 # Notepad reads them (CRLF line ends; README.txt in UTF-8 with a byte order
-# mark, Japanese and English) and the two manual pages in HTML; the
+# mark, Japanese and English), the two manual pages in HTML and, where
+# the build was given it, the page as one file; the
 # program's version resource, read back as Explorer reads it; the program
 # run from the folder.
 #
 # usage: tests/package.sh BUILD_DIR VERSION DEB_ARCH
-#        tests/package.sh BUILD_DIR VERSION zip VERSION_INFO_EXE
+#        tests/package.sh BUILD_DIR VERSION zip VERSION_INFO_EXE [PAGE]
+#   PAGE: the web build's biascalc-page.html that the zip holds, if any
 # RUN: the emulator of a cross build, if any.
 set -u
 build=$1 version=$2 kind=$3
@@ -55,7 +57,7 @@ crlf() {  # crlf FILE: every line ends in CR LF, the last one too
 }
 
 if [ "$kind" = zip ]; then
-    version_info=$4
+    version_info=$4 page=${5:-}
     need iconv libc-bin
     # A zip holds its times as local times: made in two time zones, the
     # same bytes.
@@ -71,9 +73,12 @@ if [ "$kind" = zip ]; then
     (cd "$plain/root" && LC_ALL=C.UTF-8 cmake -E tar xf "$zip") || fail "cannot unpack $zip"
     dir=biascalc-$version-win64
     got=$(cd "$plain/root" && find . | sort | tr '\n' ' ')
-    want=". ./$dir ./$dir/LICENSE.txt ./$dir/NOTICES.txt ./$dir/README.txt ./$dir/biascalc-ja.html ./$dir/biascalc.exe ./$dir/biascalc.html "
+    want=". ./$dir ./$dir/LICENSE.txt ./$dir/NOTICES.txt ./$dir/README.txt ./$dir/biascalc.exe ./$dir/biascalc.html "
+    # With the page, the web build's file as it is.
+    [ -z "$page" ] || want=". ./$dir ./$dir/LICENSE.txt ./$dir/NOTICES.txt ./$dir/README.txt ./$dir/biascalc-page.html ./$dir/biascalc.exe ./$dir/biascalc.html "
     [ "$got" = "$want" ] || fail "the zip holds $got, not $want"
     root=$plain/root/$dir
+    [ -z "$page" ] || cmp "$page" "$root/biascalc-page.html" || fail "the zip's biascalc-page.html is not $page"
 
     readme=$root/README.txt
     [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.txt has no UTF-8 byte order mark"
@@ -83,6 +88,18 @@ if [ "$kind" = zip ]; then
                 Double-click "Command Prompt" "code page" '.\biascalc'; do
         grep -qF -- "$text" "$readme" || fail "README.txt does not say $text"
     done
+    # How an entry is read, in Japanese and then in English, in README.txt
+    # and in the manual; the window that stays; the page.
+    reads_entries() {  # reads_entries FILE NAME
+        for text in 半角 全角 コンマ 単位 4,7 入力値が不適です。 Ctrl+Z Enter Ctrl+C "(Inactive biascalc)" \
+                    half-width comma unit "4 kilo-ohms" "next prompt" "empty line" "Ctrl+Z, then Enter" \
+                    biascalc-page.html; do
+            grep -qF -- "$text" "$1" || fail "$2 does not say $text"
+        done
+        awk '{ t = t $0 "\n" } END { i = index(t, "半角"); j = index(t, "half-width"); exit !(i > 0 && j > i) }' "$1" ||
+            fail "$2 says how an entry is read in English before Japanese"
+    }
+    reads_entries "$readme" README.txt
     crlf "$root/LICENSE.txt" || fail "LICENSE.txt has line ends other than CR LF"
     grep -q '^MIT License' "$root/LICENSE.txt" || fail "LICENSE.txt is not the licence"
     # The libraries that the program holds: the runtime and its threads
@@ -92,17 +109,23 @@ if [ "$kind" = zip ]; then
                 libstdc++ "Runtime Library Exception"; do
         grep -qF -- "$text" "$root/NOTICES.txt" || fail "NOTICES.txt does not name $text"
     done
-    for page in biascalc.html:en biascalc-ja.html:ja; do
-        f=$root/${page%%:*} lang=${page#*:}
-        grep -qF "<html lang=\"$lang\">" "$f" && grep -qF '<meta charset="utf-8"/>' "$f" ||
-            fail "${page%%:*} does not say its language ($lang) and charset"
-        sed 's/<[^>]*>//g; s/&#x2212;/-/g' "$f" | tr -s ' \n' '  ' > "$work/text"
-        for text in 'BIASCALC(1)' Velmorandiskarthen 'Rb (Vcc - Vc) = Hfe Rc (Vc - Vbe)' "biascalc $version"; do
-            grep -qF -- "$text" "$work/text" || fail "${page%%:*} does not show $text"
-        done
+    # The manual for Windows, as a browser shows its text; nothing of a Unix
+    # manual page's in it.
+    f=$root/biascalc.html
+    grep -qF '<html lang="ja">' "$f" && grep -qF '<meta charset="utf-8"/>' "$f" ||
+        fail "biascalc.html does not say its language (ja) and charset"
+    sed 's/<[^>]*>//g' "$f" | perl -CS -pe 's/&#x([0-9A-F]+);/chr(hex($1))/ge' | tr -s ' \n' '  ' |
+        sed 's/ \([^ -~]\)/\1/g; s/\([^ -~]\) /\1/g' > "$work/text"
+    for text in 'BIASCALC(1)' Velmorandiskarthen "biascalc $version" '(KΩ)？' '12.13μＡ'; do
+        grep -qF -- "$text" "$work/text" || fail "biascalc.html does not show $text"
+    done
+    reads_entries "$work/text" biascalc.html
+    for text in LC_ALL LANG SIGPIPE SIGHUP luit TERM Ctrl+D printf '(KΩ )'; do
+        ! grep -qF -- "$text" "$work/text" || fail "biascalc.html, the Windows manual, speaks of $text"
     done
 
-    ${RUN:-} "$version_info" "$root/biascalc.exe" | tr -d '\r' > "$work/version" ||
+    cp "$(dirname "$0")/../cmake/win64/biascalc.ico" "$plain/biascalc.ico" || exit 1
+    ${RUN:-} "$version_info" "$root/biascalc.exe" "$plain/biascalc.ico" | tr -d '\r' > "$work/version" ||
         { cat "$work/version"; fail "biascalc.exe has no version resource"; }
     for field in FILEVERSION=$version.0 PRODUCTVERSION=$version.0 FILETYPE=application \
                  ProductName=biascalc FileVersion=$version ProductVersion=$version \
@@ -110,6 +133,17 @@ if [ "$kind" = zip ]; then
         grep -qx -- "$field" "$work/version" || { cat "$work/version"; fail "the version resource has not $field"; }
     done
     grep -q '^FileDescription=biascalc' "$work/version" || { cat "$work/version"; fail "no FileDescription"; }
+    # Beside the English details, the Japanese (0411) ones; the icon, the
+    # sizes that Windows asks for, the images of the tree's .ico.
+    for field in 'Translation=0409 1200' 'Translation=0411 1200' 0411:FileVersion=$version \
+                 0411:ProductVersion=$version 0411:OriginalFilename=biascalc.exe \
+                 'Icon=16x16 24x24 32x32 48x48 256x256' 'Icon images=as the .ico'; do
+        grep -qx -- "$field" "$work/version" || { cat "$work/version"; fail "the resources have not $field"; }
+    done
+    if ! grep -q '^0411:ProductName=biascalc　バイアス' "$work/version" ||
+       ! grep -q '^0411:FileDescription=biascalc　.*バイアス回路' "$work/version"; then
+        cat "$work/version"; fail "no Japanese product name and description"
+    fi
 
     cycle "$root/biascalc.exe"
     echo "$(basename "$zip"): the folder $dir, its texts and pages, the version resource; unpacked and run"

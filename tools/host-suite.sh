@@ -3,7 +3,8 @@
 # name configures it, and runs the suite:
 #   soft   natively, with the software extended format forced
 #   arm64  ARM64 Linux, cross-built, the tests under qemu-user
-#   win64  Windows x86-64, cross-built, the tests under wine
+#   win64  Windows x86-64, cross-built, the tests under wine; the zip with
+#          the page as one file, from a web build of its own (BUILD_DIR-web)
 #
 # Where the cross compiler or the emulator is missing it says so, naming the
 # Debian package, and exits 77 (a skip, for the suite that runs it).
@@ -38,7 +39,23 @@ win64)
 *) echo "unknown host $host"; exit 2 ;;
 esac
 
-cmake -S "$root" --preset "$host" -B "$dir" -DBIASCALC_NO_SKIP="${BIASCALC_NO_SKIP:-OFF}" >/dev/null
+page=
+if [ "$host" = win64 ]; then
+    # The zip's page as one file, from a web build of its own beside this one.
+    if command -v emcc >/dev/null 2>&1 && command -v node >/dev/null 2>&1 &&
+       NODE_PATH=/usr/share/nodejs node -e "require('acorn')" 2>/dev/null; then
+        cmake -S "$root" --preset web -B "$dir-web" >/dev/null
+        cmake --build "$dir-web" -j $(parallel_jobs '') >/dev/null
+        page=$dir-web/biascalc-page.html
+    elif [ "${BIASCALC_NO_SKIP:-OFF}" = ON ]; then
+        echo "SKIP: the zip's page needs emcc and acorn for node (Debian packages emscripten node-acorn)"
+        exit 77
+    else
+        echo "the zip is made without its page: that needs emcc and acorn for node (Debian packages emscripten node-acorn)"
+    fi
+fi
+cmake -S "$root" --preset "$host" -B "$dir" -DBIASCALC_NO_SKIP="${BIASCALC_NO_SKIP:-OFF}" \
+    ${page:+"-DBIASCALC_PAGE=$page"} >/dev/null
 if [ "$host" = win64 ]; then
     # The wine prefix, made once before the tests start wine in parallel,
     # and its server kept running until they end: a server that a test

@@ -3,7 +3,8 @@
 # cppcheck (tools/cppcheck.supp), in each form the program is built in.
 # clang-tidy reads every source natively, then again each that another form
 # changes: with the software extended format forced those that reach its
-# #if, for Windows (mingw-w64's headers) those with Windows parts, for the
+# #if, for Windows (mingw-w64's headers) those with Windows parts and the
+# Windows console's own, for the
 # browser (emscripten's) every source of the web build, its device and the
 # design section's module included, as that build's compile commands list
 # them; cppcheck checks each form of the #if parts by itself, and the design
@@ -29,7 +30,7 @@ browser=$(sed -n 's/^ *"file": "\(.*\)"$/\1/p' build-lint-web/compile_commands.j
           while IFS= read -r f; do echo "${f#"$root"/}"; done | sort -u)
 # Those of the design module, which no other form reads.
 design=$(echo "$browser" | grep -v '^\(src\|platform\|arith\)/' || true)
-native=$(ls src/*.cpp platform/*.cpp arith/*.cpp | grep -v '^platform/conio_web\.cpp$')
+native=$(ls src/*.cpp platform/*.cpp arith/*.cpp | grep -v -e '^platform/conio_web\.cpp$' -e '^platform/winconsole\.cpp$')
 reaching() {  # reaching WORD: the native sources that, with the headers they include, hold WORD
     for f in $native; do
         # shellcheck disable=SC2046  # the file and its headers, as words
@@ -61,7 +62,7 @@ for d in $(x86_64-w64-mingw32-g++-posix -E -x c++ -v /dev/null 2>&1 |
            sed -n '/^#include <\.\.\.> search starts/,/^End of search/p' | grep '^ .*/c++'); do
     set -- "$@" --extra-arg=-isystem"$d"
 done
-tidy windows build-lint "$(reaching _WIN32)" "$@" &
+tidy windows build-lint "$(reaching _WIN32) platform/winconsole.cpp" "$@" &
 
 # The browser: emscripten's target, headers and options.  Without
 # thread-safe statics (emscripten's) clang-tidy 14 takes each constant of

@@ -90,4 +90,5 @@ SITE="$dir/web" NODE_DIR="$dir/node/node_modules" NATIVE="$native" LOCALE_DIR="$
 SITE="$dir/web" NODE_DIR="$dir/node/node_modules" NATIVE="$native" LOCALE_DIR="$locale" \
     ARTIFACTS="$dir/artifacts" node --test "$root/web/tests/design.test.mjs"
 SITE="$dir/web" NODE_DIR="$dir/node/node_modules" ARTIFACTS="$dir/artifacts" node --test "$root/web/tests/amp.test.mjs"
+SITE="$dir/web" PAGE="$dir/biascalc-page.html" NODE_DIR="$dir/node/node_modules" ARTIFACTS="$dir/artifacts" node "$root/web/tests/single.test.mjs"
 echo "screenshots: $dir/artifacts"

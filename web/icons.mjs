@@ -1,6 +1,7 @@
-// The PNG icons of the manifest (icon-192.png, icon-512.png), rendered from
-// icon.svg by the installed Chromium.  They are kept in the source tree, so
-// that building the site needs no renderer; run this after changing
+// The PNG icons of the manifest (icon-192.png, icon-512.png) and the Windows
+// program's icon (cmake/win64/biascalc.ico), rendered from icon.svg by the
+// installed Chromium.  They are kept in the source tree, so that building
+// the site or the program needs no renderer; run this after changing
 // icon.svg (the web suite checks that they are its rendering):
 //   node web/icons.mjs NODE_MODULES
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -9,7 +10,11 @@ import { deflateSync } from 'node:zlib';
 import { launch } from './tests/browsers.mjs';
 
 export const sizes = [192, 512];
+// The sizes that Windows asks an icon for: the small ones 32-bit bitmaps,
+// 256 a PNG, as Windows' own icons are made.
+export const icoSizes = [16, 24, 32, 48, 256];
 const here = fileURLToPath(new URL('.', import.meta.url));
+export const icoPath = here + '../cmake/win64/biascalc.ico';
 
 // The SVG drawn into a canvas of size x size, in the page's own renderer;
 // answers its pixels, RGBA.
@@ -55,11 +60,55 @@ export function png(pixels, size) {
     chunk('IDAT', deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
 }
 
+// A bitmap entry of an icon: its header (the height counts the AND mask
+// too), the BGRA rows bottom up, and an AND mask of zeros (the alpha decides).
+function bitmap(pixels, size) {
+  const header = Buffer.alloc(40);
+  header.writeUInt32LE(40, 0);
+  header.writeInt32LE(size, 4);
+  header.writeInt32LE(size * 2, 8);
+  header.writeUInt16LE(1, 12);
+  header.writeUInt16LE(32, 14);
+  const rows = Buffer.alloc(size * size * 4);
+  for (let y = 0; y < size; y++)
+    for (let x = 0; x < size; x++) {
+      const from = (y * size + x) * 4, to = ((size - 1 - y) * size + x) * 4;
+      rows.set([pixels[from + 2], pixels[from + 1], pixels[from], pixels[from + 3]], to);
+    }
+  const mask = Buffer.alloc(Math.ceil(size / 32) * 4 * size);
+  return Buffer.concat([header, rows, mask]);
+}
+
+// An .ico of the images, each [size, bytes] (a bitmap entry or a PNG).
+export function ico(images) {
+  const head = Buffer.alloc(6 + 16 * images.length);
+  head.writeUInt16LE(1, 2);
+  head.writeUInt16LE(images.length, 4);
+  let at = head.length;
+  images.forEach(([size, data], i) => {
+    const e = 6 + 16 * i;
+    head.writeUInt8(size % 256, e);
+    head.writeUInt8(size % 256, e + 1);
+    head.writeUInt16LE(1, e + 4);
+    head.writeUInt16LE(32, e + 6);
+    head.writeUInt32LE(data.length, e + 8);
+    head.writeUInt32LE(at, e + 12);
+    at += data.length;
+  });
+  return Buffer.concat([head, ...images.map(([, data]) => data)]);
+}
+
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const browser = await launch('chromium', process.argv[2]);
   const page = await browser.newPage();
   const svg = readFileSync(here + 'icon.svg', 'latin1');
   for (const size of sizes)
     writeFileSync(`${here}icon-${size}.png`, png(await render(page, svg, size), size));
+  const images = [];
+  for (const size of icoSizes) {
+    const pixels = await render(page, svg, size);
+    images.push([size, size === 256 ? png(pixels, size) : bitmap(pixels, size)]);
+  }
+  writeFileSync(icoPath, ico(images));
   await browser.close();
 }
