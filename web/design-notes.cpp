@@ -44,28 +44,28 @@ const note_kind NOTES[] = {
      "Vcc is {Vcc} V, {lo} or less: a real stage has it above {lo}."},
     {"Rb", "Rb が 0 以下", 0, NONE, DIGITS,
      "Rb が {Rb} KΩ、{lo} 以下です。実際の段では {lo} より大きな値です。",
-     "Rb is {Rb} kΩ, {lo} or less: a real stage has it above {lo}."},
+     "Rb is {Rb} KΩ, {lo} or less: a real stage has it above {lo}."},
     {"Rc", "Rc が 0 以下", 0, NONE, DIGITS,
      "Rc が {Rc} KΩ、{lo} 以下です。実際の段では {lo} より大きな値です。",
-     "Rc is {Rc} kΩ, {lo} or less: a real stage has it above {lo}."},
+     "Rc is {Rc} KΩ, {lo} or less: a real stage has it above {lo}."},
     {"Hfe", "hFE が 0 以下", 0, NONE, DIGITS,
      "hFE が {Hfe}、{lo} 以下です。実際の段では {lo} より大きな値です。",
      "hFE is {Hfe}, {lo} or less: a real stage has it above {lo}."},
     {"ohms", "Rc を Ω で?", 1000, NONE, DIGITS,
      "コレクタ抵抗 Rc が {Rc} KΩ、{lo} KΩ 以上です。Ω で入れていませんか（4.7 KΩ は 4.7）。",
-     "Rc is {Rc} kΩ, {lo} kΩ or more: ohms typed in the kΩ field? (4.7 kΩ is 4.7)"},
+     "Rc is {Rc} KΩ, {lo} KΩ or more: ohms typed in the KΩ field? (4.7 KΩ is 4.7)"},
     {"rb-ohms", "Rb を Ω で?", 100000, NONE, DIGITS,
      "ベース抵抗 Rb が {Rb} KΩ、{lo} KΩ 以上です。Ω で入れていませんか（470 KΩ は 470）。",
-     "Rb is {Rb} kΩ, {lo} kΩ or more: ohms typed in the kΩ field? (470 kΩ is 470)"},
+     "Rb is {Rb} KΩ, {lo} KΩ or more: ohms typed in the KΩ field? (470 KΩ is 470)"},
     {"vbe", "Vbe が範囲外", 0.4f, 0.9f, DIGITS,
      "ﾍﾞｰｽ･ｴﾐｯﾀ電圧 Vbe が {Vbe} V、{lo}〜{hi} V の外です。シリコンの接合ではありません（mV で入れていませんか。0.65 V は 0.65）。",
      "Vbe is {Vbe} V, outside {lo} to {hi} V: not a silicon junction (millivolts typed? 0.65 V is 0.65)."},
     {"range", "{q} が範囲外", 10, 1e7f, RATING,
-     "{solved}{q} が {R} KΩ、{lo}〜{hi} の外です。実際の段に使う抵抗ではありません。",
-     "{q}{solved} {R} kΩ, outside {lo} to {hi}: not a resistor that a real stage uses."},
+     "{solved}{q} が {R}、{lo}〜{hi} の外です。実際の段に使う抵抗ではありません。",
+     "{q}{solved} {R}, outside {lo} to {hi}: not a resistor that a real stage uses."},
     {"current", "Ic が大きすぎ", NONE, 100, DIGITS,
      "コレクタ電流 Ic が {Ic} mA、{hi} mA を超えています。小信号の段の電流ではありません（Rc を KΩ で入れましたか）。",
-     "Ic is {Ic} mA, above {hi} mA: more than a small-signal stage carries (Rc in kΩ?)."},
+     "Ic is {Ic} mA, above {hi} mA: more than a small-signal stage carries (Rc in KΩ?)."},
     {"supply", "Vcc が大きすぎ", NONE, 500, DIGITS,
      "電源電圧 Vcc が {Vcc} V、{hi} V を超えています。mV で入れていませんか（12 V は 12）。",
      "Vcc is {Vcc} V, above {hi} V: millivolts typed? (12 V is 12)"},
@@ -84,6 +84,10 @@ const note_kind NOTES[] = {
     {"corner", "最悪で振幅なし", 0.3f, NONE, DIGITS,
      "最悪の組み合わせでは Vc と {end} の差が {left} V、{lo} V 未満です。その段は出力が振れる余地がありません。",
      "At its worst corner Vc is {left} V from {end}, less than {lo} V: the stage has no room to swing there."},
+    // The target current, refused: {max} is the current note's threshold.
+    {"target", "目標の Ic が範囲外", 0, NONE, DIGITS,
+     "目標の Ic（{Ic} mA）は {lo} mA より大きく {max} mA 以下にしてください。{max} mA を超える電流は小信号の段の電流ではなく、{lo} mA では Rc が決まりません。",
+     "The target Ic ({Ic} mA) must be above {lo} mA and at most {max} mA: beyond {max} mA is more than a small-signal stage carries, and at {lo} mA no Rc gives it."},
 };
 // clang-format on
 
@@ -209,7 +213,7 @@ void notes(const stage &s)
         const float r = at(c, q);
         if (!told[q] && r > 0 && std::isfinite(r) && (r < range.lo || r > range.hi))
             say(range, {value("q", SYMBOL[q]), value("solved", s.solved[q] ? "求めた " : "", s.solved[q] ? " solved as" : " is"),
-                        value("R", shown(s, q))});
+                        value("R", said(s, q))});
     }
     const note_kind &current = note_of("current");
     if (s.Ic > current.hi)
@@ -248,4 +252,13 @@ void corner_note(xf headroom_low, xf headroom_high)
         const bool low = headroom_low < headroom_high;
         say(n, {value("end", low ? "Vbe" : "Vcc"), value("left", two(x_to_f64(low ? headroom_low : headroom_high)))});
     }
+}
+
+bool target_note(float Ic)
+{
+    const note_kind &n = note_of("target"), &current = note_of("current");
+    if (Ic > n.lo && Ic <= current.hi)
+        return false;
+    say(n, {value("Ic", digits(Ic)), value("max", digits(current.hi))});
+    return true;
 }

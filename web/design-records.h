@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <string>
 
-enum class rec { cell, currents, sens, note, alone, corner, range, band, rc };
+enum class rec { cell, currents, sens, note, alone, resistors, corner, range, band, rc };
 
 struct record_kind {
     rec r;
@@ -39,6 +39,9 @@ constexpr record_kind RECORDS[] = {
     {rec::note, "note", "kind brief ja en"},
     // more than one 999: nothing is to be drawn from markers' values
     {rec::alone, "alone", ""},
+    // Rb and Rc as the section says them, with their unit: in KΩ as typed
+    // or as the program prints them, below 0.01 KΩ in ohms
+    {rec::resistors, "resistors", "Rb Rc"},
     // design_worst: the nominal stage, then each corner at an end of Vc or
     // Ic (which: nominal, or vc-min, vc-max, ic-min, ic-max joined by
     // commas); its entries as the program reads them back
@@ -49,8 +52,9 @@ constexpr record_kind RECORDS[] = {
     // at one hFE point, over the temperatures and the tolerance
     {rec::band, "band", "hFE vc_low vc_high ic_low ic_high"},
     // design_target: Rc in kilo-ohms as digits the program reads back as
-    // it, and in its two decimals
-    {rec::rc, "rc", "digits shown"},
+    // it, in its two decimals, and as the section says it (its unit, in
+    // ohms below 0.01 KΩ)
+    {rec::rc, "rc", "digits shown said"},
 };
 // clang-format on
 

@@ -6,9 +6,11 @@
 #include "design-records.h"
 #include "design.h"
 
-bool target(float Vcc, float Vc, float Ic)
+int target(float Vcc, float Vc, float Ic)
 {
+    if (target_note(Ic))
+        return 2;
     const float Rc = x_to_f32((x_widen(Vcc) - x_widen(Vc)) / x_widen(Ic));
-    put<rec::rc>(digits(Rc), two(Rc));
-    return Rc > 0 && std::isfinite(Rc);
+    put<rec::rc>(digits(Rc), two(Rc), said(two(Rc), x_to_f32(x_widen(Rc) * x_widen(1000.0f))));
+    return Rc > 0 && std::isfinite(Rc) ? 1 : 0;
 }

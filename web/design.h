@@ -77,8 +77,12 @@ std::string two(double v);         // the program's two decimals
 std::string fine(double v);        // a current to three figures at least
 std::string digits(float v);       // the shortest the program reads back as v
 std::string entry(xf v);           // five figures, typed as an entry
-std::string rating(float ohms);    // ohms with a k or M
+std::string rating(float ohms);    // ohms with a K or M
 std::string shown(const stage &s, int q);  // as typed, or as printed
+// A resistor with its unit: its text in KΩ, or below 0.01 KΩ (where two
+// decimals would read 0.00) its value in ohms.
+std::string said(const std::string &kohms_text, float ohms);
+std::string said(const stage &s, int q);
 
 // ---- The notes ----
 
@@ -89,10 +93,15 @@ void notes(const stage &s);
 // The note that a corner of the worst case has no room to swing, if so.
 void corner_note(xf headroom_low, xf headroom_high);
 
+// The note that a collector current wanted (mA) is none, or more than a
+// small-signal stage carries (the current note's threshold); true if so.
+bool target_note(float Ic);
+
 // ---- The target current ----
 
-// Writes Rc for the current Ic (mA) wanted at Vcc and Vc (an rc record);
-// false when it is not finite and above zero.
-bool target(float Vcc, float Vc, float Ic);
+// Writes Rc for the current Ic (mA) wanted at Vcc and Vc (an rc record):
+// answers 1, 0 when Rc is not finite and above zero, 2 when the current is
+// refused (its note written, no Rc).
+int target(float Vcc, float Vc, float Ic);
 
 #endif

@@ -13,10 +13,11 @@
 //    it (its description), and the tables keep what they showed.  What is
 //    drawn again is changed in place, so that the control with the focus
 //    keeps it.
-//  - tsv(table): a table as tab-separated text, a cell's data-copy in place
-//    of its text where it has one (a tab in it parts two cells: one number
-//    a cell, the unit in the head).
-import { ENTRIES, NAMES, DEFAULTS, TOLERANCES, design, circuits, fields } from './design-model.js';
+//  - tsv(table): a table as tab-separated text, its caption the first line
+//    (what the numbers are of), a cell's data-copy in place of its text
+//    where it has one (a tab in it parts two cells: one number a cell, the
+//    unit in the head).
+import { ENTRIES, NAMES, DEFAULTS, TOLERANCES, FIELD_NAMES, design, circuits, fields } from './design-model.js';
 import { Solver, short } from './design-solver.js';
 import { plot } from './design-plot.js';
 
@@ -55,8 +56,10 @@ function el(name, attrs = {}, text = null, parent = null) {
   return e;
 }
 
+const line = t => t.replace(/[\t\r\n]+/g, ' ').replace(/ {2,}/g, ' ').trim();
+
 export function tsv(table) {
-  return [...table.rows].map(r => [...r.cells].map(c => c.dataset.copy?.replace(/[\r\n]+/g, ' ') ??
+  return (table.caption ? line(table.caption.textContent) + '\n' : '') + [...table.rows].map(r => [...r.cells].map(c => c.dataset.copy?.replace(/[\r\n]+/g, ' ') ??
     c.textContent.replace(/[\t\r\n]+/g, ' ').trim()).join('\t')).join('\n') + '\n';
 }
 
@@ -87,21 +90,35 @@ function row(body, cells, cls = null, roles = false) {
 
 const COPY = 'TSV でコピー';
 
+// A copy, said on its button and to screen readers (the section's live
+// region, design-said): done, or failed where neither the clipboard nor
+// the older command took it.
 function copy(text, button) {
-  const done = () => {
-    button.textContent = 'コピーしました';
-    setTimeout(() => { button.textContent = COPY; }, 1500);
+  const said = document.getElementById('design-said');
+  const tell = (ok, name) => {
+    button.textContent = ok ? 'コピーしました' : 'コピーできませんでした';
+    button.classList.toggle('failed', !ok);
+    if (said)
+      said.textContent = ok ? `${name}をコピーしました。 / Copied.` : `${name}をコピーできませんでした。` +
+        '表を選んでコピーしてください。 / The copy failed: select the table and copy it.';
+    setTimeout(() => { button.textContent = COPY; button.classList.remove('failed'); }, 1500);
   };
+  const name = (button.getAttribute('aria-label') ?? '').replace(`${COPY}：`, '');
   const fallback = () => {
     const area = el('textarea', { class: 'unseen' }, null, document.body);
     area.value = text;
     area.select();
-    document.execCommand('copy');
+    let ok = false;
+    try {
+      ok = document.execCommand('copy') === true;
+    } catch {
+      ok = false;
+    }
     area.remove();
-    done();
+    tell(ok, name);
   };
   if (navigator.clipboard?.writeText)
-    navigator.clipboard.writeText(text).then(done, fallback);
+    navigator.clipboard.writeText(text).then(() => tell(true, name), fallback);
   else
     fallback();
 }
@@ -116,19 +133,29 @@ function noteList(list, notes) {
   }
 }
 
-// A table cell's notes: their kinds in short, the whole text on focus (and
-// as its title), both in the copy.
-function noteCell(td, notes) {
+// The table of circuits' last cell: the row's notes, their kinds in short
+// after 注, the whole text on focus (and as its title), both in the copy;
+// or why the row was not solved as typed.  Its copy is two cells, the
+// entry solved (its symbol) and the notes.
+const REFUSED = '入力できません', UNSOLVED = '入力どおりには解いていません';
+function noteCell(td, notes, solved = '') {
   td.replaceChildren();
+  td.dataset.copy = `${solved}\t`;
   if (notes.length === 0)
     return;
   const brief = notes.map(n => n[1]).join('・'), whole = notes.map(n => n[2]).join(' ');
   td.tabIndex = 0;
   td.title = whole;
-  td.dataset.copy = `${brief}：${whole}`;
+  td.dataset.copy = `${solved}\t${brief}：${whole}`;
   td.classList.add('noted');
-  el('span', { class: 'brief' }, brief, td);
+  el('span', { class: 'brief' }, `注：${brief}`, td);
   el('span', { class: 'whole' }, whole, td);
+}
+
+function reasonCell(td, why) {
+  td.textContent = `${REFUSED}：${why}`;
+  td.dataset.copy = `\t${td.textContent}`;
+  td.classList.add('reason');
 }
 
 // A solved value: said so in its text (a mark, and words for a screen
@@ -145,12 +172,12 @@ function solvedCell(td) {
 // whose Vc comes nearest the design's said so in words, with the reasons
 // for any cell that the program refused.
 const WHICH_HFE = ['最小', '設計', '最大'];
-function standardTables(parent, list, what, name) {
+function standardTables(parent, list, what, name, stage) {
   for (const s of list) {
     const heads = s.hfes.map((h, k) => `hFE ${WHICH_HFE[k]} ${h}`);
     const rows = s.rows.map((r, i) => [r[0], ...r.slice(1).map(() => ''),
       [i === s.nearest ? '最も近い' : '', ...r.slice(1).filter(c => c.why).map(c => c.why)].filter(t => t).join('。')]);
-    const t = table(parent, `${NAMES[s.q][0]} ${NAMES[s.q][1]} ${what(s.q)} KΩ の近くの ${s.series} の値`,
+    const t = table(parent, `${NAMES[s.q][0]} ${NAMES[s.q][1]} ${what(s.q)} の近くの ${s.series} の値（${stage(s.q)}）`,
       `${name}${NAMES[s.q][1]} ${s.series} の表`, [`${NAMES[s.q][1]} (KΩ)`, ...heads, '設計の Vc に'], rows, 'standard');
     t.tBodies[0].rows[s.nearest]?.classList.add('nearest');
     heads.forEach((h, k) => { t.tHead.rows[0].cells[k + 1].dataset.copy = `${h} Vc (V)\t${h} Ic (mA)`; });
@@ -162,6 +189,20 @@ function standardTables(parent, list, what, name) {
       else
         td.append(el('span', {}, `${c.vc} V`), el('span', { class: 'sep' }, ' / '), el('span', {}, `${c.ic} mA`));
     }));
+  }
+}
+
+// Each table's box marked where it scrolls sideways (a phone), so that its
+// style shows that it does; a box that scrolls is reached by Tab, to scroll
+// it by keys.
+function scrolling(parent) {
+  for (const box of parent.querySelectorAll('.table')) {
+    const wide = box.scrollWidth > box.clientWidth + 1;
+    box.classList.toggle('scrolls', wide);
+    if (wide)
+      box.tabIndex = 0;
+    else
+      box.removeAttribute('tabindex');
   }
 }
 
@@ -231,12 +272,15 @@ export class DesignView {
     if (range)
       [saved.min, saved.max] = JSON.parse(range);
     for (const f of FIELDS) {
+      // Named as its errors name it (温度の下限, not the label's 温度).
+      this.$(f).setAttribute('aria-label', FIELD_NAMES[f][0]);
       this.$(f).value = saved[f] ?? DEFAULTS[f];
       this.$(f).addEventListener('change', () => this.fieldsChanged());
     }
     this.opts = fields(this.texts()).values ?? fields({}).values;
     this.why = el('p', { id: 'design-why', class: 'why', role: 'status' });
     this.$('solve').addEventListener('click', () => this.table());
+    addEventListener('resize', () => scrolling(box));
     box.addEventListener('click', e => {
       const b = e.target.closest?.('button.copy');
       if (b)
@@ -287,7 +331,7 @@ export class DesignView {
         this.$(name).removeAttribute('aria-describedby');
     }
     if (f.why) {
-      this.why.textContent = f.why;
+      this.why.replaceChildren(f.why, el('span', { lang: 'en' }, f.en));
       this.$(f.field).closest('p').after(this.why);
       return;
     }
@@ -318,6 +362,7 @@ export class DesignView {
     if (!d.alone && d.none === null)
       this.parts(d, ...fresh);
     ids.forEach((id, i) => morph(this.$(id), fresh[i]));
+    scrolling(this.box);
     this.done();
   }
 
@@ -332,13 +377,16 @@ export class DesignView {
       el('p', {}, d.why, spreadEl);
       return;
     }
-    const e = d.entries, o = this.opts;
+    const e = d.entries, o = this.opts, R = d.resistors;
+    // The model's coefficients as used, for the captions: printed and
+    // copied with the tables, where the fields are not.
+    const model = `Vbe の温度係数 ${o.drift} mV/K、XTB ${o.xtb}`;
     const w = d.worst;
     if (w?.why)
       el('p', {}, w.why, worstEl);
     else if (w) {
       const t = table(worstEl, `最悪：T ${o.tmin}〜${o.tmax} °C、hFE ${d.spread.min}〜${d.spread.max}（25 °C）、` +
-        `抵抗 ±${o.tol} %（Vcc ${e[0]} V）`, '最悪の場合の表', ['組み合わせ', 'T (°C)', 'hFE', 'Vbe (V)', 'Rb (KΩ)', 'Rc (KΩ)',
+        `抵抗 ±${o.tol} %、${model}（Vcc ${e[0]} V、Rb ${R.Rb}、Rc ${R.Rc}、Vbe ${e[5]} V）`, '最悪の場合の表', ['組み合わせ', 'T (°C)', 'hFE', 'Vbe (V)', 'Rb (KΩ)', 'Rc (KΩ)',
         'Vc (V)', 'Ic (mA)', 'Ib (µA)'], w.rows.map(r => [r.which.map(k => WHICH[k]).join('・'), ...r.cells]), 'worst');
       t.tBodies[0].rows[0]?.classList.add('design');
       const g = w.range;
@@ -353,9 +401,9 @@ export class DesignView {
     const refused = d.spread.rows.some(r => r.length > 4);
     const head = ['hFE', 'Vc (V)', 'Ic (mA)', 'Ib (µA)', ...band.size ? ['Vc 最低 (V)', 'Vc 最高 (V)', 'Ic 最小 (mA)',
       'Ic 最大 (mA)'] : [], ...refused ? ['注'] : []];
-    const t = table(spreadEl, `hFE ${d.spread.min}〜${d.spread.max} での動作点（25 °C。Vcc ${e[0]} V、Rb ${e[2]} KΩ、` +
-      `Rc ${e[3]} KΩ、Vbe ${e[5]} V）` + (band.size ? `。最低・最高・最小・最大は、その hFE での T ${o.tmin}〜${o.tmax} °C と` +
-      `抵抗 ±${o.tol} % の最悪の幅` : ''), 'hFE のばらつきの表', head,
+    const t = table(spreadEl, `hFE ${d.spread.min}〜${d.spread.max} での動作点（25 °C。Vcc ${e[0]} V、Rb ${R.Rb}、` +
+      `Rc ${R.Rc}、Vbe ${e[5]} V）` + (band.size ? `。最低・最高・最小・最大は、その hFE での T ${o.tmin}〜${o.tmax} °C と` +
+      `抵抗 ±${o.tol} % の最悪の幅（${model}）` : ''), 'hFE のばらつきの表', head,
     d.spread.rows.map(r => [...r.slice(0, 4), ...band.size ? band.get(r[0]) ?? ['', '', '', ''] : [],
       ...refused ? [r[4] ?? ''] : []]), 'spread');
     t.id = 'design-spread-table';
@@ -369,17 +417,21 @@ export class DesignView {
     if (d.target) {
       const g = d.target;
       if (g.why) {
-        el('p', {}, g.why, targetEl);
+        const p = el('p', { class: 'why' }, g.why, targetEl);
+        if (g.en)
+          el('span', { lang: 'en' }, g.en, p);
       } else {
-        el('p', { class: 'result' }, `Ic ${g.ic} mA：Rc = (Vcc − Vc)/Ic = ${g.Rc} KΩ、Rb = ${g.Rb} KΩ` +
+        el('p', { class: 'result' }, `Ic ${g.ic} mA：Rc = (Vcc − Vc)/Ic = ${g.said.Rc}、Rb = ${g.said.Rb}` +
           `（Vcc ${e[0]} V、Vc ${e[1]} V、hFE ${e[4]}、Vbe ${e[5]} V）。このとき Ic ${g.Ic} mA、Ib ${g.Ib} µA。` +
           `プログラムには ${g.cells.join(' ')} と入れた計算です。`, targetEl);
         if (g.notes.length)
           noteList(el('ul', { class: 'notes', 'aria-label': '目標の Ic の注意' }, null, targetEl), g.notes);
-        standardTables(targetEl, g.standards, q => q === 'Rb' ? g.Rb : g.Rc, '目標の Ic の ');
+        standardTables(targetEl, g.standards, q => g.said[q], '目標の Ic の ', q => `目標の Ic ${g.ic} mA。Vcc ${e[0]} V、` +
+          `Vc ${e[1]} V、${q === 'Rb' ? `Rc ${g.said.Rc}` : `Rb ${g.said.Rb}`}、Vbe ${e[5]} V`);
       }
     }
-    standardTables(std, d.standards, q => this.cycle.values[q].text, '');
+    standardTables(std, d.standards, q => R[q], '', q => `Vcc ${e[0]} V、設計の Vc ${e[1]} V、` +
+      `${q === 'Rb' ? `Rc ${R.Rc}` : `Rb ${R.Rb}`}、Vbe ${e[5]} V`);
   }
 
   done() {
@@ -396,6 +448,7 @@ export class DesignView {
     const head = [...ENTRIES.map(q => NAMES[q][1] + (NAMES[q][2] ? ` (${NAMES[q][2]})` : '')), 'Ic (mA)',
       'Ib (µA)', '注'];
     const t = table(out, '回路の表（* と青地は求めた値）', '回路の表', head, [], 'circuits', true);
+    t.tHead.rows[0].lastElementChild.dataset.copy = '求めた値\t注';
     const body = t.tBodies[0], status = this.$('progress');
     const job = this.job = {};
     this.load().then(() => {
@@ -418,16 +471,23 @@ export class DesignView {
             continue;
           }
           n++;
-          if (r.values) {
+          if (r.values && r.alone) {
+            // More than one 999: the first solved with the others taken as
+            // the value 999, which is no stage as typed; its entries as
+            // typed, no currents, and its note.
+            noted++;
+            const tr = row(frag, [...cells, '', '', ''], 'alone', true);
+            noteCell(tr.cells[8], r.notes);
+            tr.cells[8].querySelector('.brief').textContent = `${UNSOLVED}：${r.notes.map(n => n[1]).join('・')}`;
+            tr.cells[8].dataset.copy = `\t${UNSOLVED}：${tr.cells[8].dataset.copy.slice(1)}`;
+          } else if (r.values) {
             const tr = row(frag, [...ENTRIES.map(q => r.values[q].text), r.fine.Ic, r.fine.Ib, ''], null, true);
             ENTRIES.forEach((q, i) => r.values[q].solved && solvedCell(tr.cells[i]));
-            if (r.notes.length) {
-              noted++;
-              noteCell(tr.cells[8], r.notes);
-            }
+            noted += r.notes.length > 0;
+            noteCell(tr.cells[8], r.notes, ENTRIES.filter(q => r.values[q].solved).map(q => NAMES[q][1]).join('、'));
           } else {
             bad++;
-            row(frag, [...ENTRIES.map((q, i) => cells[i] ?? ''), '', '', r.why], 'refused', true);
+            reasonCell(row(frag, [...ENTRIES.map((q, i) => cells[i] ?? ''), '', '', ''], 'refused', true).cells[8], r.why);
           }
         }
         if (next?.done || performance.now() - shown > 250) {
@@ -438,6 +498,7 @@ export class DesignView {
             (header ? '。見出しの行は飛ばしました' : '') + (next?.done ? '' : ' …');
         }
         if (next?.done) {
+          scrolling(out);
           out.dispatchEvent(new CustomEvent('solved', { detail: { rows: n } }));
           return;
         }

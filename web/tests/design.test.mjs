@@ -268,10 +268,11 @@ test('a target current: Rc = (Vcc - Vc) / Ic, then Rb by the program, each with 
   assert.deepEqual([g.Rc, g.Rb, g.cells.join(' ')], ['3.00', '270.00', '12 6 999 3 100 0.6']);
   assert.deepEqual(g.standards.map(s => s.q + ' ' + s.series), ['Rb E12 / E24', 'Rb E96', 'Rc E12', 'Rc E24', 'Rc E96']);
   const rows = [], want = [];
-  for (const { cycle: c, d } of designs().slice(0, 120)) {
+  for (const { cycle: c, d } of designs()) {
     if (d.spread === null)
       continue;
-    const ic = (Number(c.values.Ic.text) * 1.5 || 1).toPrecision(3);
+    // (At most 90 mA: beyond 100 mA the target is refused, below.)
+    const ic = Math.min(Number(c.values.Ic.text) * 1.5 || 1, 90).toPrecision(3);
     const t = design(solver, c, { ...OPTS, ic }).target;
     if (t.why)
       continue;
@@ -571,7 +572,7 @@ test('the notes\' texts: each the table\'s, with its thresholds and the stage\'s
     for (const t of ['lo', 'hi'])
       for (const text of [n.ja, n.en])
         assert.equal(text.includes(`{${t}}`), n[t] !== null, `${n.kind}: {${t}} in ${text}`);
-    assert.ok(seen.has(n.kind) || n.kind === 'corner', `a case with the note ${n.kind}`);
+    assert.ok(seen.has(n.kind) || n.kind === 'corner' || n.kind === 'target', `a case with the note ${n.kind}`);
   }
   // And the worst case's: its threshold, its headroom.
   const [cycle] = native('5\n999\n68\n2.2\n300\n0.65\n999\n').cycles;
@@ -774,8 +775,10 @@ for (const name of ['chromium', 'firefox']) {
     await page.click('#design-spread .copy');
     await page.waitForFunction(() => window.copied.length > 0);
     const tsv = (await page.evaluate(() => window.copied[0])).split('\n');
-    assert.equal(tsv[0], 'hFE\tVc (V)\tIc (mA)\tIb (µA)\tVc 最低 (V)\tVc 最高 (V)\tIc 最小 (mA)\tIc 最大 (mA)');
-    assert.equal(tsv.length, (await tables(page)).find(t => /動作点/.test(t.caption)).rows.length + 1);
+    const spreadShown = (await tables(page)).find(t => /動作点/.test(t.caption));
+    assert.equal(tsv[0], spreadShown.caption, 'its caption first');
+    assert.equal(tsv[1], 'hFE\tVc (V)\tIc (mA)\tIb (µA)\tVc 最低 (V)\tVc 最高 (V)\tIc 最小 (mA)\tIc 最大 (mA)');
+    assert.equal(tsv.length, spreadShown.rows.length + 2);
 
     // A pasted table, typed into its own field (not into the window).
     // Under a header row, with a row that has a note.
@@ -794,17 +797,25 @@ for (const name of ['chromium', 'firefox']) {
     await page.click('#design-solve');
     assert.equal(await solvedEvent, 41);
     const table = (await tables(page)).find(t => /回路の表/.test(t.caption));
-    const noted = (r, sep) => r.notes.length ? r.notes.map(n => n[1]).join('・') + sep + r.notes.map(n => n[2]).join(' ') : '';
-    const each = sep => [...circuits(solver, rows.map(r => r.line).join('\n'))].filter(([, r]) => !r.header).map(([cells, r]) => r.values
-      ? [...QUANTITIES.map(q => r.values[q].text + (r.values[q].solved && sep === '' ? '*' : '')), r.fine.Ic, r.fine.Ib,
-        noted(r, sep)]
-      : [...QUANTITIES.map((q, i) => cells[i] ?? ''), '', '', r.why]);
+    // Shown: a note's kinds after 注 (its whole text hidden but there), a
+    // refusal after 入力できません; copied: the entry solved in a column of
+    // its own, then the notes whole.
+    const noted = (r, sep) => r.notes.length ? (sep === '' ? '注：' : '') + r.notes.map(n => n[1]).join('・') + sep +
+      r.notes.map(n => n[2]).join(' ') : '';
+    const unsolved = (r, sep) => [...r.cells, '', '', ...sep === '' ? [] : [''], '入力どおりには解いていません：' +
+      noted(r, sep).replace(/^注：/, '')];
+    const each = sep => [...circuits(solver, rows.map(r => r.line).join('\n'))].filter(([, r]) => !r.header).map(([cells, r]) => r.alone
+      ? unsolved({ ...r, cells }, sep) : r.values ? [...QUANTITIES.map(q => r.values[q].text + (r.values[q].solved && sep === '' ? '*' : '')), r.fine.Ic, r.fine.Ib,
+        ...sep === '' ? [] : [QUANTITIES.filter(q => r.values[q].solved).map(q => ({ Hfe: 'hFE' })[q] ?? q).join('、')], noted(r, sep)]
+      : [...QUANTITIES.map((q, i) => cells[i] ?? ''), '', '', ...sep === '' ? [] : [''], '入力できません：' + r.why]);
     assert.deepEqual(table.rows.slice(1), each(''));
     assert.ok(each('').some(r => r[8] !== '' && r[6] !== ''), 'a row with a note');
     await page.click('#design-circuits .copy');
     await page.waitForFunction(() => window.copied.length > 1);
-    const copied = (await page.evaluate(() => window.copied[1])).replace(/\n$/, '').split('\n').map(l => l.split('\t'));
-    assert.deepEqual(copied, [table.rows[0], ...each('：')], 'the table as TSV, plain numbers, each note whole');
+    const [caption, ...copied] = (await page.evaluate(() => window.copied[1])).replace(/\n$/, '').split('\n').map(l => l.split('\t'));
+    assert.deepEqual(caption, [table.caption]);
+    assert.deepEqual(copied, [[...table.rows[0].slice(0, 8), '求めた値', '注'], ...each('：')],
+      'the table as TSV, plain numbers, the entry solved, each note whole');
     // A note's whole text on focus.
     await page.focus('#design-circuits td.noted');
     assert.ok(await page.$eval('#design-circuits td.noted .whole', e => e.getBoundingClientRect().width > 0));
@@ -988,7 +999,8 @@ for (const name of ['chromium', 'firefox']) {
       }
       return got;
     });
-    const split = t => t.replace(/\n$/, '').split('\n').map(l => l.split('\t'));
+    // (Each copy's first line its caption, then the table.)
+    const split = t => t.replace(/\n$/, '').split('\n').slice(1).map(l => l.split('\t'));
     const NUMBER = /^[-+]?([0-9]+(\.[0-9]+)?|INF|NAN)$/;
     copies.forEach((t, i) => {
       const [head, ...body] = split(t);
@@ -1007,7 +1019,8 @@ for (const name of ['chromium', 'firefox']) {
       i === s0.nearest ? '最も近い' : '']));
     const circ = split(copies.at(-1));
     assert.deepEqual(circ[1].slice(0, 2), ['12', '6.30'], 'a solved value copied as its number');
-    assert.match(circ[2][8], /Rc を Ω で\?.*：/, 'the notes in their own column');
+    assert.deepEqual([circ[1][8], circ[2][8]], ['Vc', 'Vc'], 'the entry solved in a column of its own');
+    assert.match(circ[2][9], /Rc を Ω で\?.*：/, 'the notes in their own column');
 
     // A solved cell says so in its text, not only by its ground.
     const solved = await page.$eval('#design-circuits td.solved', e => [e.textContent, e.querySelector('.unseen')?.textContent]);
