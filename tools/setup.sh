@@ -28,7 +28,7 @@ locales
 tmux
 g++-aarch64-linux-gnu qemu-user
 g++-mingw-w64-x86-64 wine64
-emscripten node-acorn chromium firefox-esr fonts-noto-cjk
+emscripten node-acorn chromium firefox-esr fonts-noto-cjk poppler-utils
 xvfb xterm xdotool fontconfig fonts-vlgothic
 man-db groff-base mandoc
 lintian dpkg-dev
@@ -42,7 +42,8 @@ lintian dpkg-dev
 # g++-aarch64-linux-gnu qemu-user     the ARM64 suite
 # g++-mingw-w64-x86-64 wine64         the Windows suite
 # emscripten node-acorn chromium firefox-esr fonts-noto-cjk  the web build and
-#     its tests (the page in both browsers)
+#     its tests (the page in both browsers); poppler-utils  the design
+#     section's printout read (pdftotext) and kept as PNG pages (pdftoppm)
 # xvfb xterm xdotool fontconfig fonts-vlgothic  the wide-character terminal test
 # man-db groff-base mandoc  the manual page check; mandoc also makes the
 #                           Windows zip's manual in HTML

@@ -89,19 +89,26 @@ function row(body, cells, cls = null, roles = false) {
 }
 
 const COPY = 'TSV でコピー';
+const timers = new WeakMap();  // each button's and the live region's last
 
-// A copy, said on its button and to screen readers (the section's live
-// region, design-said): done, or failed where neither the clipboard nor
-// the older command took it.
+// A copy, said on its button and to screen readers: done, or failed where
+// neither the clipboard nor the older command took it.  Their live region
+// (design-said) is made at the first copy, and each message put in a
+// moment after it is emptied, so that the same message is heard again.
 function copy(text, button) {
-  const said = document.getElementById('design-said');
+  const said = document.getElementById('design-said') ??
+    el('p', { id: 'design-said', class: 'unseen', role: 'status' }, null, button.closest('#design'));
   const tell = (ok, name) => {
     button.textContent = ok ? 'コピーしました' : 'コピーできませんでした';
     button.classList.toggle('failed', !ok);
-    if (said)
+    said.textContent = '';
+    clearTimeout(timers.get(said));
+    timers.set(said, setTimeout(() => {
       said.textContent = ok ? `${name}をコピーしました。 / Copied.` : `${name}をコピーできませんでした。` +
         '表を選んでコピーしてください。 / The copy failed: select the table and copy it.';
-    setTimeout(() => { button.textContent = COPY; button.classList.remove('failed'); }, 1500);
+    }, 100));
+    clearTimeout(timers.get(button));
+    timers.set(button, setTimeout(() => { button.textContent = COPY; button.classList.remove('failed'); }, 1500));
   };
   const name = (button.getAttribute('aria-label') ?? '').replace(`${COPY}：`, '');
   const fallback = () => {
@@ -194,15 +201,27 @@ function standardTables(parent, list, what, name, stage) {
 
 // Each table's box marked where it scrolls sideways (a phone), so that its
 // style shows that it does; a box that scrolls is reached by Tab, to scroll
-// it by keys.
+// it by keys.  Marked again whenever the box or its table changes size
+// (the screen turned, the fonts in).
+function mark(box) {
+  const wide = box.scrollWidth > box.clientWidth + 1;
+  box.classList.toggle('scrolls', wide);
+  if (wide)
+    box.tabIndex = 0;
+  else
+    box.removeAttribute('tabindex');
+}
+// (In the next frame: a mark changes the box's height, which marked within
+// the observer's own delivery would be a loop it reports as an error.)
+const sizes = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(seen => {
+  const boxes = new Set(seen.map(e => e.target.closest('.table')));
+  requestAnimationFrame(() => boxes.forEach(b => b?.isConnected && mark(b)));
+});
 function scrolling(parent) {
   for (const box of parent.querySelectorAll('.table')) {
-    const wide = box.scrollWidth > box.clientWidth + 1;
-    box.classList.toggle('scrolls', wide);
-    if (wide)
-      box.tabIndex = 0;
-    else
-      box.removeAttribute('tabindex');
+    mark(box);
+    sizes?.observe(box);
+    sizes?.observe(box.querySelector('table'));
   }
 }
 
@@ -280,7 +299,6 @@ export class DesignView {
     this.opts = fields(this.texts()).values ?? fields({}).values;
     this.why = el('p', { id: 'design-why', class: 'why', role: 'status' });
     this.$('solve').addEventListener('click', () => this.table());
-    addEventListener('resize', () => scrolling(box));
     box.addEventListener('click', e => {
       const b = e.target.closest?.('button.copy');
       if (b)
