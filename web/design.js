@@ -59,7 +59,8 @@ function el(name, attrs = {}, text = null, parent = null) {
 const line = t => t.replace(/[\t\r\n]+/g, ' ').replace(/ {2,}/g, ' ').trim();
 
 export function tsv(table) {
-  return (table.caption ? line(table.caption.textContent) + '\n' : '') + [...table.rows].map(r => [...r.cells].map(c => c.dataset.copy?.replace(/[\r\n]+/g, ' ') ??
+  const caption = table.caption ? line(table.caption.textContent) + '\n' : '';
+  return caption + [...table.rows].map(r => [...r.cells].map(c => c.dataset.copy?.replace(/[\r\n]+/g, ' ') ??
     c.textContent.replace(/[\t\r\n]+/g, ' ').trim()).join('\t')).join('\n') + '\n';
 }
 
@@ -404,8 +405,9 @@ export class DesignView {
       el('p', {}, w.why, worstEl);
     else if (w) {
       const t = table(worstEl, `最悪：T ${o.tmin}〜${o.tmax} °C、hFE ${d.spread.min}〜${d.spread.max}（25 °C）、` +
-        `抵抗 ±${o.tol} %、${model}（Vcc ${e[0]} V、Rb ${R.Rb}、Rc ${R.Rc}、Vbe ${e[5]} V）`, '最悪の場合の表', ['組み合わせ', 'T (°C)', 'hFE', 'Vbe (V)', 'Rb (KΩ)', 'Rc (KΩ)',
-        'Vc (V)', 'Ic (mA)', 'Ib (µA)'], w.rows.map(r => [r.which.map(k => WHICH[k]).join('・'), ...r.cells]), 'worst');
+        `抵抗 ±${o.tol} %、${model}（Vcc ${e[0]} V、Rb ${R.Rb}、Rc ${R.Rc}、Vbe ${e[5]} V）`, '最悪の場合の表',
+        ['組み合わせ', 'T (°C)', 'hFE', 'Vbe (V)', 'Rb (KΩ)', 'Rc (KΩ)', 'Vc (V)', 'Ic (mA)', 'Ib (µA)'],
+        w.rows.map(r => [r.which.map(k => WHICH[k]).join('・'), ...r.cells]), 'worst');
       t.tBodies[0].rows[0]?.classList.add('design');
       const g = w.range;
       el('p', { class: 'range' }, `Vc ${g.vc[0]}〜${g.vc[1]} V、Ic ${g.ic[0]}〜${g.ic[1]} mA。余裕は Vc 最低の角で ` +
