@@ -175,7 +175,8 @@ function target(solver, entries, ic, three, vc) {
     return { ic, why: ja, en };
   }
   if (t === null || t.r !== 1)
-    return { ic, why: `Vcc ${entries[0]} V と Vc ${entries[1]} V から、Ic ${ic} mA の Rc は求まりません（Vc は Vcc より低い値です）。` };
+    return { ic, why: `Vcc ${entries[0]} V と Vc ${entries[1]} V から、Ic ${ic} mA の Rc は求まりません（Vc は Vcc より低い値です）。`,
+      en: `No Rc gives Ic ${ic} mA from Vcc ${entries[0]} V and Vc ${entries[1]} V (Vc is below Vcc).` };
   const { digits, shown } = t.records[0];
   const cells = entries.slice();
   cells[ENTRIES.indexOf('Rc')] = digits;

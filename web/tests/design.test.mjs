@@ -298,6 +298,7 @@ test('a target current that no Rc gives: Vc at or above Vcc, refused with the re
     const g = design(solver, cycle, { ...OPTS, ic: '2' }).target;
     assert.ok(g !== null, entries);
     assert.match(g.why ?? '', /Rc は求まりません/, entries);
+    assert.match(g.en ?? '', /^No Rc gives Ic 2 mA/, entries);
     assert.equal(g.Rc, undefined, entries);
   }
 });
@@ -997,8 +998,12 @@ const contrasts = page => page.evaluate(() => {
   }
   // A default shown as a field's placeholder is text too (axe measures none).
   for (const e of document.querySelectorAll('#design input')) {
-    if (e.placeholder && e.value === '' && e.getClientRects().length)
-      out.push({ text: `placeholder ${e.placeholder}`, ratio: ratio(rgba(getComputedStyle(e, '::placeholder').color), under(e)) });
+    if (e.placeholder && e.value === '' && e.getClientRects().length) {
+      // Its colour over the field's ground, at its alpha and opacity.
+      const style = getComputedStyle(e, '::placeholder'), ink = rgba(style.color), ground = under(e);
+      const a = ink[3] * Number(style.opacity || 1);
+      out.push({ text: `placeholder ${e.placeholder}`, ratio: ratio(ink.map((v, i) => v * a + ground[i] * (1 - a)), ground) });
+    }
   }
   return { out, ground: lum(under(document.getElementById('design-notes').parentElement)) };
 });
@@ -1253,6 +1258,17 @@ test('chromium: on a touch screen every control of the section 44 by 44 px at le
   const small = (await controls(page)).filter(c => c.w < 44 - 0.5 || c.h < 44 - 0.5);
   assert.deepEqual(small, []);
   assert.ok((await controls(page)).length > 20);
+  await context.close();
+});
+
+// Firefox, whose protocol emulates no scheme: the light one, placeholders
+// too.
+test('firefox: text 4.5:1 or more, the defaults shown as placeholders too', async () => {
+  const { page, context } = await open(browsers.firefox, DESKTOP);
+  await cycle(page, '12 6 999 4.7 173 0.65');
+  const { out } = await contrasts(page);
+  assert.deepEqual(out.filter(t => t.ratio < 4.5), []);
+  assert.equal(out.filter(t => t.text.startsWith('placeholder')).length, 2, 'hFE 最小 and 最大 by default');
   await context.close();
 });
 
