@@ -1,7 +1,8 @@
 // The design section: its tables against the native program, cell by cell,
 // for random circuits (in node, with the site's biasdesign.wasm); its notes
 // case by case; then the section in headless Chromium and Firefox ESR,
-// typed at as a person would.
+// typed at, copied and printed as a person would (the printout read with
+// pdftotext, its pages kept as PNG by pdftoppm).
 //   SITE       the built site (build-web/web)
 //   NODE_DIR   where npm ci put puppeteer-core
 //   NATIVE     the native biascalc, LOCALE_DIR the Shift_JIS locale for it
