@@ -528,7 +528,7 @@ test('the notes: each case on both sides of its threshold, and none for a sound 
 // The notes' table, read from its source as the module is built from it.
 const NOTES = parseNotes(readFileSync(new URL('../design-notes.cpp', import.meta.url), 'utf8'));
 
-// A float's shortest digits, as a person types them; ohms with a k or M.
+// A float's shortest digits, as a person types them; ohms with a K or M.
 function shortest(f) {
   for (let p = 1; ; p++) {
     const t = Number(f.toPrecision(p));
@@ -536,7 +536,7 @@ function shortest(f) {
       return t.toLocaleString('en-US', { useGrouping: false, maximumFractionDigits: 20 });
   }
 }
-const rating = o => o >= 1e6 ? shortest(Math.fround(o / 1e6)) + ' MΩ' : o >= 1e3 ? shortest(Math.fround(o / 1e3)) + ' kΩ'
+const rating = o => o >= 1e6 ? shortest(Math.fround(o / 1e6)) + ' MΩ' : o >= 1e3 ? shortest(Math.fround(o / 1e3)) + ' KΩ'
   : shortest(o) + ' Ω';
 
 // A text of the table as a pattern: its thresholds and the stage's values
