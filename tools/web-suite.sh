@@ -26,6 +26,8 @@ need chromium chromium
 need firefox-esr firefox-esr
 need wasm-dis binaryen
 need fc-list fontconfig
+need pdftotext poppler-utils  # the design section's printout read, its pages as PNG
+need pdftoppm poppler-utils
 NODE_PATH=/usr/share/nodejs node -e "require('acorn')" 2>/dev/null ||
     { echo "SKIP: the web build needs acorn for node (Debian package node-acorn)"; exit 77; }
 fc-list ':lang=ja' family | grep -qi mono ||

@@ -103,7 +103,19 @@ std::string entry(xf v)
 
 std::string rating(float ohms)
 {
-    return ohms >= 1e6f ? digits(ohms / 1e6f) + " MΩ" : ohms >= 1e3f ? digits(ohms / 1e3f) + " kΩ" : digits(ohms) + " Ω";
+    return ohms >= 1e6f ? digits(ohms / 1e6f) + " MΩ" : ohms >= 1e3f ? digits(ohms / 1e3f) + " KΩ" : digits(ohms) + " Ω";
+}
+
+std::string said(const std::string &kohms_text, float ohms)
+{
+    if (ohms > 0 && ohms < 10)
+        return fine(ohms) + " Ω";
+    return kohms_text + " KΩ";
+}
+
+std::string said(const stage &s, int q)
+{
+    return said(shown(s, q), at(s.c, q));
 }
 
 std::string shown(const stage &s, int q)

@@ -14,7 +14,8 @@
 //    notes and none, why not, and nothing else.
 //  - fields(texts) reads the fields (texts keyed as DEFAULTS) as the window
 //    reads a line, each in the program's number grammar, and answers
-//    { values } (texts), or { why, field } for the first refused.
+//    { values } (texts), or { field, why, en } for the first refused (why
+//    in Japanese, en in English); FIELD_NAMES are the names it gives them.
 //  - circuits(solver, text) solves a pasted table row by row (a generator,
 //    so that the page can take it a slice at a time): [cells, result],
 //    result { header: true } for a first row that names the quantities.
@@ -75,49 +76,64 @@ export function spreadFor(f, h) {
   return { min, max, kept: false };
 }
 
-// A field's text as the window reads a line: full-width forms as ASCII,
-// blanks around it dropped.
-const read = t => [...t].map(narrow).join('').trim();
+// Text as the window reads a line: full-width forms as ASCII; and the
+// minus sign that the page itself writes (U+2212, as in "−55〜150 °C") as
+// the ASCII one, so that a range copied from a hint is taken.
+const MINUS = '\u2212';
+export const ascii = t => [...t].map(c => c === MINUS ? '-' : narrow(c)).join('');
+// A field's text: blanks around it dropped.
+const read = t => ascii(t).trim();
 const isNumber = t => t !== '' && scan(bytesOf(t), 0, true).entry === t && !/(INF|NAN)$/.test(t);
 
-// [field, its name, test of its value, why it fails]
+// [field, its name in Japanese and English, test of its value, what it
+// takes in Japanese and English].  The name is the field's accessible name
+// too, so that its error speaks of the field a screen reader has named.
 const RULES = [
-  ['min', 'hFE 最小', v => v > 0 && v < 1e21, '0 より大きな値'],
-  ['max', 'hFE 最大', v => v > 0 && v < 1e21, '0 より大きな値'],
-  ['tmin', '温度の下限', v => v >= -55 && v <= 150, '−55〜150 °C'],
-  ['tmax', '温度の上限', v => v >= -55 && v <= 150, '−55〜150 °C'],
-  ['tol', '許容差', v => v > 0 && v <= 20, '0 より大きく 20 % 以下'],
-  ['drift', 'Vbe の温度係数', v => v >= -10 && v <= 10, '−10〜10 mV/K'],
-  ['xtb', 'XTB', v => v >= 0 && v <= 5, '0〜5'],
-  ['theta', '熱抵抗 θJA', v => v >= 0 && v <= 2000, '0〜2000 K/W'],
-  ['supply', '電源の許容差', v => v >= 0 && v < 50, '0 以上 50 % 未満'],
-  ['vbe', 'Vbe のばらつき', v => v >= 0 && v < 1000, '0 以上 1000 mV 未満'],
-  ['ic', '目標の Ic', v => v > 0 && v < 1e21, '0 より大きな値'],
-  ['rs', '信号源抵抗 Rs', v => v >= 0 && v < 1e21, '0 以上の値（KΩ）'],
-  ['rl', '負荷 RL', v => v > 0 && v < 1e21, '0 より大きな値（KΩ）。負荷なしは空'],
-  ['vcesat', 'Vce(sat)', v => v >= 0 && v <= 2, '0〜2 V'],
+  ['min', 'hFE 最小', 'hFE min', v => v > 0 && v < 1e21, '0 より大きな値', 'above 0'],
+  ['max', 'hFE 最大', 'hFE max', v => v > 0 && v < 1e21, '0 より大きな値', 'above 0'],
+  ['tmin', '温度の下限', 'lowest temperature', v => v >= -55 && v <= 150, '−55〜150 °C', '−55 to 150 °C'],
+  ['tmax', '温度の上限', 'highest temperature', v => v >= -55 && v <= 150, '−55〜150 °C', '−55 to 150 °C'],
+  ['tol', '抵抗の許容差', 'resistor tolerance', v => v > 0 && v <= 20, '0 より大きく 20 % 以下', 'above 0, at most 20 %'],
+  ['drift', 'Vbe の温度係数', 'Vbe drift', v => v >= -10 && v <= 10, '−10〜10 mV/K', '−10 to 10 mV/K'],
+  ['xtb', 'hFE の温度指数 XTB', 'XTB, the hFE temperature exponent', v => v >= 0 && v <= 5, '0〜5', '0 to 5'],
+  ['ic', '目標の Ic', 'target Ic', v => v > 0 && v < 1e21, '0 より大きな値', 'above 0'],
+  ['theta', '熱抵抗 θJA', 'thermal resistance θJA', v => v >= 0 && v <= 2000, '0〜2000 K/W', '0 to 2000 K/W'],
+  ['supply', '電源の許容差', 'supply tolerance', v => v >= 0 && v < 50, '0 以上 50 % 未満', '0 or more, below 50 %'],
+  ['vbe', 'Vbe のばらつき', 'Vbe spread', v => v >= 0 && v < 1000, '0 以上 1000 mV 未満', '0 or more, below 1000 mV'],
+  ['rs', '信号源抵抗 Rs', 'source resistance Rs', v => v >= 0 && v < 1e21, '0 以上の値（KΩ）', '0 or more (KΩ)'],
+  ['rl', '負荷 RL', 'load RL', v => v > 0 && v < 1e21, '0 より大きな値（KΩ）。負荷なしは空', 'above 0 (KΩ); empty for no load'],
+  ['vcesat', 'Vce(sat)', 'Vce(sat)', v => v >= 0 && v <= 2, '0〜2 V', '0 to 2 V'],
 ];
+
+// Each field's name, as its errors give it: { field: [Japanese, English] }.
+export const FIELD_NAMES = Object.fromEntries(RULES.map(r => [r[0], [r[1], r[2]]]));
+
+// A refusal: the field, why in Japanese, and in English.
+const refused = (field, why, en) => ({ field, why, en });
 
 export function fields(texts) {
   const values = {};
-  for (const [f, name, ok, want] of RULES) {
+  for (const [f, name, en, ok, want, wantEn] of RULES) {
     const t = read(texts[f] ?? DEFAULTS[f]);
     values[f] = t;
     if (t === '' && (f === 'ic' || f === 'min' || f === 'max' || f === 'rl'))
       continue;
     if (t === '')
-      return { field: f, why: `${name} が空です（${want}を入れてください）。` };
+      return refused(f, `${name} が空です（${want}を入れてください）。`, `The ${en} is empty (enter a value ${wantEn}).`);
     if (!isNumber(t))
-      return { field: f, why: `${name} の「${short(t)}」は数として読めません。` };
+      return refused(f, `${name} の「${short(t)}」は数として読めません。`, `The ${en} "${short(t)}" is not a number.`);
     if (!ok(Number(t)))
-      return { field: f, why: `${name} の「${short(t)}」は範囲の外です（${want}）。` };
+      return refused(f, `${name} の「${short(t)}」は範囲の外です（${want}）。`, `The ${en} "${short(t)}" is out of range (${wantEn}).`);
   }
   if ((values.min === '') !== (values.max === ''))
-    return { field: values.min === '' ? 'min' : 'max', why: 'hFE の最小と最大は両方入れてください（両方を空にすると既定に戻ります）。' };
+    return refused(values.min === '' ? 'min' : 'max', 'hFE の最小と最大は両方入れてください（両方を空にすると既定に戻ります）。',
+      'Enter both hFE min and max (both empty: the default).');
   if (values.min !== '' && !(Number(values.min) < Number(values.max)))
-    return { field: 'min', why: `hFE の最小 ${values.min} が最大 ${values.max} より小さくありません。` };
+    return refused('min', `hFE の最小 ${values.min} が最大 ${values.max} より小さくありません。`,
+      `hFE min ${values.min} is not below max ${values.max}.`);
   if (!(Number(values.tmin) < Number(values.tmax)))
-    return { field: 'tmin', why: `温度の下限 ${values.tmin} °C が上限 ${values.tmax} °C より低くありません。` };
+    return refused('tmin', `温度の下限 ${values.tmin} °C が上限 ${values.tmax} °C より低くありません。`,
+      `The lowest temperature ${values.tmin} °C is not below the highest ${values.tmax} °C.`);
   return { values };
 }
 
@@ -221,11 +237,15 @@ function pairs(solver, entries, lo, hi, f, want) {
 
 // The target current: Rc from design.cpp, then Rb by the program's solver.
 function target(solver, entries, ic, three, vc) {
-  const t = solver.target({ Vcc: entries[0], Vc: entries[1], Ic: ic, Hfe: entries[4], Vbe: entries[5] });
+  const t = solver.target({ Vcc: entries[0], Vc: entries[1], Ic: ic });
+  if (t?.r === 2) {  // a current that no small-signal stage carries: its note
+    const [, , ja, en] = RECORDS.note.map(f => t.records.find(r => r.record === 'note')[f]);
+    return { ic, why: ja, en };
+  }
   if (t === null || t.r !== 1)
-    return { ic, why: `Vcc ${entries[0]} V と Vc ${entries[1]} V から、Ic ${ic} mA の Rc は求まりません（Vc は Vcc より低い値です）。` };
-  const { digits, shown } = t.records.find(r => r.record === 'rc');
-  const notes = t.records.filter(r => r.record === 'note').map(r => RECORDS.note.map(k => r[k]));
+    return { ic, why: `Vcc ${entries[0]} V と Vc ${entries[1]} V から、Ic ${ic} mA の Rc は求まりません（Vc は Vcc より低い値です）。`,
+      en: `No Rc gives Ic ${ic} mA from Vcc ${entries[0]} V and Vc ${entries[1]} V (Vc is below Vcc).` };
+  const { digits, shown } = t.records[0];
   const cells = entries.slice();
   cells[ENTRIES.indexOf('Rc')] = digits;
   cells[ENTRIES.indexOf('Rb')] = '999';
@@ -235,30 +255,32 @@ function target(solver, entries, ic, three, vc) {
   const stage = cells.slice();
   stage[ENTRIES.indexOf('Rb')] = r.values.Rb.text;
   return {
-    ic, why: null, Rc: shown, RcTyped: digits, Rb: r.values.Rb.text, Vc: r.values.Vc.text, Ic: r.fine.Ic, Ib: r.fine.Ib,
-    notes, cells,
+    ic, why: null, Rc: shown, RcTyped: digits, Rb: r.values.Rb.text, said: { Rc: t.records[0].said, Rb: r.resistors.Rb }, Vc: r.values.Vc.text, Ic: r.fine.Ic, Ib: r.fine.Ib,
+    notes: r.notes, cells,
     standards: [...standards(solver, stage, 'Rb', three, vc), ...standards(solver, stage, 'Rc', three, vc)],
   };
 }
 
 // What the section shows for a cycle: { entries, solved, notes, sens,
-// spread, kept, worst, standards, pairs, target, why, none }; notes are the
-// stage's and its worst case's, kept says that the spread was typed for
-// another stage and kept as it holds this one's hFE.  entries are the cycle's
-// six, as typed or printed; a spread row is [hFE, Vc, Ic, Ib], or [hFE, '',
-// '', '', why] for one the program refuses.
+// spread, kept, worst, standards, pairs, target, why, none, resistors };
+// notes are the stage's and its worst case's, kept says that the spread was
+// typed for another stage and kept as it holds this one's hFE.  entries are
+// the cycle's six, as typed or printed (resistors: Rb and Rc as the section
+// says them, with their unit); a spread row is [hFE, Vc, Ic, Ib], or [hFE,
+// '', '', '', why] for one the program refuses.
 export function design(solver, cycle, f) {
   const v = cycle.values;
   const entries = ENTRIES.map(q => v[q].text);
   const solved = ENTRIES.filter(q => v[q].solved);
   const result = { entries, solved, notes: [], sens: null, spread: null, kept: false, worst: null, standards: [], pairs: [],
-    target: null, alone: false, why: null, none: null };
+    target: null, alone: false, why: null, none: null, resistors: {} };
   const again = solver.row(ENTRIES.map(q => v[q].solved ? '999' : v[q].text));
   if (!again.values) {
     result.why = 'この回路の値は長すぎます。';
     return result;
   }
   result.notes = again.notes;
+  result.resistors = again.resistors;
   if (again.alone) {  // nothing drawn from a marker's value
     result.alone = true;
     return result;
@@ -357,7 +379,7 @@ function worstNotes(solver, r, f) {
 export function* circuits(solver, text, f = fields({}).values) {
   let first = true;
   for (const line of text.split(/\r\n|\r|\n/)) {
-    const cells = cellsOf(/[^\x00-\x7f]/.test(line) ? [...line].map(narrow).join('') : line);
+    const cells = cellsOf(/[^\x00-\x7f]/.test(line) ? ascii(line) : line);
     if (cells.length === 0)
       continue;
     if (first && isHeader(cells)) {

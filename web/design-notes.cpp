@@ -45,25 +45,25 @@ const note_kind NOTES[] = {
      "Vcc is {Vcc} V, {lo} or less: a real stage has it above {lo}."},
     {"Rb", "Rb が 0 以下", 0, NONE, DIGITS,
      "Rb が {Rb} KΩ、{lo} 以下です。実際の段では {lo} より大きな値です。",
-     "Rb is {Rb} kΩ, {lo} or less: a real stage has it above {lo}."},
+     "Rb is {Rb} KΩ, {lo} or less: a real stage has it above {lo}."},
     {"Rc", "Rc が 0 以下", 0, NONE, DIGITS,
      "Rc が {Rc} KΩ、{lo} 以下です。実際の段では {lo} より大きな値です。",
-     "Rc is {Rc} kΩ, {lo} or less: a real stage has it above {lo}."},
+     "Rc is {Rc} KΩ, {lo} or less: a real stage has it above {lo}."},
     {"Hfe", "hFE が 0 以下", 0, NONE, DIGITS,
      "hFE が {Hfe}、{lo} 以下です。実際の段では {lo} より大きな値です。",
      "hFE is {Hfe}, {lo} or less: a real stage has it above {lo}."},
     {"ohms", "Rc を Ω で?", 1000, NONE, DIGITS,
      "コレクタ抵抗 Rc が {Rc} KΩ、{lo} KΩ 以上です。Ω で入れていませんか（4.7 KΩ は 4.7）。",
-     "Rc is {Rc} kΩ, {lo} kΩ or more: ohms typed in the kΩ field? (4.7 kΩ is 4.7)"},
+     "Rc is {Rc} KΩ, {lo} KΩ or more: ohms typed in the KΩ field? (4.7 KΩ is 4.7)"},
     {"rb-ohms", "Rb を Ω で?", 100000, NONE, DIGITS,
      "ベース抵抗 Rb が {Rb} KΩ、{lo} KΩ 以上です。Ω で入れていませんか（470 KΩ は 470）。",
-     "Rb is {Rb} kΩ, {lo} kΩ or more: ohms typed in the kΩ field? (470 kΩ is 470)"},
+     "Rb is {Rb} KΩ, {lo} KΩ or more: ohms typed in the KΩ field? (470 KΩ is 470)"},
     {"vbe", "Vbe が範囲外", 0.4f, 0.9f, DIGITS,
      "ﾍﾞｰｽ･ｴﾐｯﾀ電圧 Vbe が {Vbe} V、{lo}〜{hi} V の外です。シリコンの接合ではありません（mV で入れていませんか。0.65 V は 0.65）。",
      "Vbe is {Vbe} V, outside {lo} to {hi} V: not a silicon junction (millivolts typed? 0.65 V is 0.65)."},
     {"range", "{q} が範囲外", 10, 1e7f, RATING,
-     "{solved}{q} が {R} KΩ、{lo}〜{hi} の外です。実際の段に使う抵抗ではありません。",
-     "{q}{solved} {R} kΩ, outside {lo} to {hi}: not a resistor that a real stage uses."},
+     "{solved}{q} が {R}、{lo}〜{hi} の外です。実際の段に使う抵抗ではありません。",
+     "{q}{solved} {R}, outside {lo} to {hi}: not a resistor that a real stage uses."},
     {"current", "Ic が大きすぎ", NONE, 100, DIGITS,
      "コレクタ電流 Ic が {Ic} mA、{hi} mA を超えています。小信号の段の電流ではありません（{hint}）。",
      "Ic is {Ic} mA, above {hi} mA: more than a small-signal stage carries ({hint})."},
@@ -95,17 +95,21 @@ const note_kind NOTES[] = {
     {"power", "電力が大きすぎ", NONE, 250, DIGITS,
      "トランジスタの電力が{where}で {P} mW、{hi} mW を超えます。小信号トランジスタ（TO-92）には大きすぎます。",
      "The transistor dissipates {P} mW {where_en}, above {hi} mW: too much for a small-signal (TO-92) part."},
+    // The target current, refused: {max} is the current note's threshold.
+    {"target", "目標の Ic が範囲外", 0, NONE, DIGITS,
+     "目標の Ic（{Ic} mA）は {lo} mA より大きく {max} mA 以下にしてください。{max} mA を超える電流は小信号の段の電流ではなく、{lo} mA では Rc が決まりません。",
+     "The target Ic ({Ic} mA) must be above {lo} mA and at most {max} mA: beyond {max} mA is more than a small-signal stage carries, and at {lo} mA no Rc gives it."},
 };
 
 // The likely cause that the current note names, by the entries: a supply
-// typed in millivolts, a current wanted typed too large, else Rc.
+// typed in millivolts, else Rc.  (A current wanted beyond it is refused:
+// the target note.)
 struct hint {
     const char *cause, *ja, *en;
 };
 const hint HINTS[] = {
     {"supply", "Vcc を mV で入れていませんか（12 V は 12）", "Vcc in millivolts? 12 V is 12"},
-    {"target", "目標の Ic を µA で入れていませんか（0.6 mA は 0.6）", "the current wanted in µA? 0.6 mA is 0.6"},
-    {"rc", "Rc を KΩ で入れましたか", "Rc in kΩ?"},
+    {"rc", "Rc を KΩ で入れましたか", "Rc in KΩ?"},
 };
 // clang-format on
 
@@ -201,7 +205,7 @@ bool ends_in(const std::string &t, const char *end)
 
 }  // namespace
 
-void notes(const stage &s, bool target)
+void notes(const stage &s)
 {
     const circuit &c = s.c;
     int count = 0;
@@ -244,11 +248,11 @@ void notes(const stage &s, bool target)
         const float r = at(c, q);
         if (!told[q] && r > 0 && std::isfinite(r) && (r < range.lo || r > range.hi))
             say(range, {value("q", SYMBOL[q]), value("solved", s.solved[q] ? "求めた " : "", s.solved[q] ? " solved as" : " is"),
-                        value("R", shown(s, q))});
+                        value("R", said(s, q))});
     }
     const note_kind &current = note_of("current"), &supply = note_of("supply");
     if (s.Ic > current.hi)
-        say(current, {value("Ic", printed(s.Ic)), hint_for(c.Vcc > supply.hi ? "supply" : target ? "target" : "rc")});
+        say(current, {value("Ic", printed(s.Ic)), hint_for(c.Vcc > supply.hi ? "supply" : "rc")});
     if (c.Vcc > supply.hi)
         say(supply, {Vcc});
     const note_kind &gain = note_of("gain");
@@ -311,4 +315,13 @@ void worst_notes(float Hfe, const float (&hfe)[2], xf headroom_low, xf headroom_
         say(hot, {value("P", printed(x_to_f64(design ? P0 : P_max))), value("where", design ? "設計点" : "最悪の組み合わせ"),
                   value("where_en", design ? "at the design point" : "at its worst corner")});
     }
+}
+
+bool target_note(float Ic)
+{
+    const note_kind &n = note_of("target"), &current = note_of("current");
+    if (Ic > n.lo && Ic <= current.hi)
+        return false;
+    say(n, {value("Ic", digits(Ic)), value("max", digits(current.hi))});
+    return true;
 }

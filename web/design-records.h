@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <string>
 
-enum class rec { cell, currents, sens, note, alone, heat, corner, range, band, pair, rc, amp, part, not_amp };
+enum class rec { cell, currents, sens, note, alone, resistors, heat, corner, range, band, pair, rc, amp, part, not_amp };
 
 struct record_kind {
     rec r;
@@ -42,6 +42,9 @@ constexpr record_kind RECORDS[] = {
     // markers' values), or one that no transistor makes (a Vbe outside a
     // junction's, a current that runs backwards)
     {rec::alone, "alone", ""},
+    // Rb and Rc as the section says them, with their unit: in KΩ as typed
+    // or as the program prints them, below 0.01 KΩ in ohms
+    {rec::resistors, "resistors", "Rb Rc"},
     // design_worst: the transistor's power at the design point (mW: Vce
     // times the collector current, the program's Ic less Ib, plus Vbe Ib)
     // and its junction's temperature there at 25 °C (°C)
@@ -60,8 +63,9 @@ constexpr record_kind RECORDS[] = {
     // and Ic at the design hFE, and over the worst case
     {rec::pair, "pair", "Rb Rc Vc Ic vc_low vc_high ic_low ic_high"},
     // design_target: Rc in kilo-ohms as digits the program reads back as
-    // it, and in its two decimals; then the notes on the stage with it
-    {rec::rc, "rc", "digits shown"},
+    // it, in its two decimals, and as the section says it (its unit, in
+    // ohms below 0.01 KΩ)
+    {rec::rc, "rc", "digits shown said"},
     // design_amp (design-amp.cpp): Vc, VT (mV), the collector current (mA), gm
     // (mS), rπ (kΩ), β, Av = vc/vb and in dB, Rb's Miller part, Zin and
     // Zout (kΩ), vout/vs and in dB, the collector's AC load |Av|/gm (kΩ),
@@ -94,8 +98,8 @@ constexpr input_kind INPUTS[] = {
     // the n-th pair is the n-th rb and the n-th rc
     {"pairs", "Vcc Hfe Vbe hfe_min hfe_max t_min t_max tol drift xtb theta supply spread", "rb rc"},
     // the supply, the collector voltage and the collector current wanted
-    // (mA), and the stage's hFE and Vbe
-    {"target", "Vcc Vc Ic Hfe Vbe", ""},
+    // (mA)
+    {"target", "Vcc Vc Ic", ""},
     // a stage's six entries (999 the one solved), its temperature (°C), the
     // source and load resistances (kΩ; +INF for no load), Vce(sat) (V), the
     // hFE law's exponent and Vbe's drift (mV/K)

@@ -7,7 +7,8 @@
 //    Response).
 //  - solver.row(cells) runs the six cells as a cycle typed at the prompts,
 //    one cell each, and answers { values } (cycle.js), with fine (the
-//    currents Ic and Ib to three figures or more), sens ({ S, S10, G, G10 })
+//    currents Ic and Ib to three figures or more), resistors (Rb and Rc
+//    with their unit, in ohms below 0.01 KΩ), sens ({ S, S10, G, G10 })
 //    and notes ([kind, short, Japanese, English]), alone when a note stands
 //    alone; or, where the program would refuse the row, { refused, why }
 //    (the cell's index, and why in Japanese; -1 for a row that is not six
@@ -154,13 +155,15 @@ export class Solver {
     const cycles = [], reader = new CycleReader(c => cycles.push(c));
     reader.read(input);
     reader.wrote(done.out.subarray(0, nul));
-    const r = { values: cycles[0]?.values, fine: {}, sens: null, notes: [], alone: false };
+    const r = { values: cycles[0]?.values, fine: {}, resistors: {}, sens: null, notes: [], alone: false };
     const stored = [];
     for (const rec of records(utf8.decode(done.out.subarray(nul + 1)))) {
       if (rec.record === 'cell')
         stored.push(rec.stored);
       else if (rec.record === 'currents')
         r.fine = { Ic: rec.Ic, Ib: rec.Ib };
+      else if (rec.record === 'resistors')
+        r.resistors = { Rb: rec.Rb, Rc: rec.Rc };
       else if (rec.record === 'sens')
         r.sens = { S: rec.S, S10: rec.S10, G: rec.G, G10: rec.G10 };
       else if (rec.record === 'note')

@@ -13,7 +13,7 @@
 //  - design_row(n): the n bytes are six cells, one a line.  The output is
 //    the dialogue's over them (as design_run), a NUL, then in UTF-8 a cell
 //    record for each line, and for a row of six numbers its currents,
-//    sens, notes and alone records.  Answers -1 (no report) when a cell is
+//    resistors, sens, notes and alone records.  Answers -1 (no report) when a cell is
 //    not a number; the page reads the report only for a row that the
 //    dialogue took whole.
 //  - design_worst(n): the worst case (design-worst.h) of the named input
@@ -21,8 +21,9 @@
 //  - design_pairs(n): the pairs of standard values of the named input
 //    "pairs", each over the worst case; -1 likewise.
 //  - design_target(n): Rc for the current wanted (named input "target"):
-//    answers 1, or 0 when Rc is not finite and above zero, -1 when an input
-//    is missing or not a number.
+//    answers 1, or 0 when Rc is not finite and above zero, 2 when the
+//    current is none or beyond a small-signal stage (its note written, no
+//    Rc), -1 when an input is missing or not a number.
 //  - design_amp(n): the stage of the named input "amp" as an amplifier
 //    (design-amp.cpp): answers 1 with its figures, 0 when a note makes it
 //    none, -1 when an input is missing or not a number.
@@ -68,6 +69,7 @@ int design_row(std::size_t n)
     if (l.size() != 6 || !read_stage({l[0], l[1], l[2], l[3], l[4], l[5]}, s))
         return -1;
     put<rec::currents>(fine(s.Ic), fine(s.Ib));
+    put<rec::resistors>(said(s, RB), said(s, RC));
     const xf Rb = x_widen(s.c.in_ohms.Rb), Hfe = x_widen(s.c.Hfe), loop = Rb + (Hfe * x_widen(s.c.in_ohms.Rc));
     const xf S = Rb / loop, G = (Hfe * x_widen(1000.0f)) / loop, ten = x_widen(10.0f);
     put<rec::sens>(printed(x_to_f64(S)), printed(x_to_f64(S * ten)), fine(x_to_f64(G)), fine(x_to_f64(G * ten)));
@@ -116,7 +118,7 @@ int design_target(std::size_t n)
     inputs in;
     if (!named("target", in))
         return -1;
-    return target(in.text("Vcc"), in.text("Vc"), in.value("Ic"), in.text("Hfe"), in.text("Vbe")) ? 1 : 0;
+    return target(in.value("Vcc"), in.value("Vc"), in.value("Ic"));
 }
 
 int design_amp(std::size_t n)

@@ -83,15 +83,18 @@ std::string printed(double v);     // the program's two decimals
 std::string fine(double v);        // a current to three figures at least
 std::string digits(float v);       // the shortest the program reads back as v
 std::string entry(xf v);           // five figures, typed as an entry
-std::string rating(float ohms);    // ohms with a k or M
+std::string rating(float ohms);    // ohms with a K or M
 std::string shown(const stage &s, int q);  // as typed, or as printed
+// A resistor with its unit: its text in KΩ, or below 0.01 KΩ (where two
+// decimals would read 0.00) its value in ohms.
+std::string said(const std::string &kohms_text, float ohms);
+std::string said(const stage &s, int q);
 
 // ---- The notes ----
 
 // Writes the stage's notes (note records), and alone when it is no stage
-// to draw from: more than one 999, or one that no transistor makes.  A
-// stage whose Rc was worked out for a current wanted says so (target).
-void notes(const stage &s, bool target = false);
+// to draw from: more than one 999, or one that no transistor makes.
+void notes(const stage &s);
 
 // The worst case's notes: the design hFE outside its spread, no room to
 // swing at the corners of the lowest Vc (headroom Vc - Vbe) or the highest
@@ -166,11 +169,15 @@ xf energy_gap(float Vbe25, float drift);
 // it no amplifier (not_amp); false then.
 bool amplifier(const stage &s, float T, float Rs, float RL, float vce_sat, float xtb, float drift);
 
+// The note that a collector current wanted (mA) is none, or more than a
+// small-signal stage carries (the current note's threshold); true if so.
+bool target_note(float Ic);
+
 // ---- The target current ----
 
-// Writes Rc for the current Ic (mA) wanted at Vcc and Vc (an rc record),
-// then the notes on the stage with it and Rb solved (the texts of Vcc,
-// Hfe and Vbe as given); false when Rc is not finite and above zero.
-bool target(const std::string &Vcc, const std::string &Vc, float Ic, const std::string &Hfe, const std::string &Vbe);
+// Writes Rc for the current Ic (mA) wanted at Vcc and Vc (an rc record):
+// answers 1, 0 when Rc is not finite and above zero, 2 when the current is
+// refused (its note written, no Rc).
+int target(float Vcc, float Vc, float Ic);
 
 #endif

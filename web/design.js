@@ -13,10 +13,11 @@
 //    it (its description), and the tables keep what they showed.  What is
 //    drawn again is changed in place, so that the control with the focus
 //    keeps it.
-//  - tsv(table): a table as tab-separated text, a cell's data-copy in place
-//    of its text where it has one (a tab in it parts two cells: one number
-//    a cell, the unit in the head).
-import { ENTRIES, NAMES, DEFAULTS, TOLERANCES, WHICH, design, circuits, fields } from './design-model.js';
+//  - tsv(table): a table as tab-separated text, its caption the first line
+//    (what the numbers are of), a cell's data-copy in place of its text
+//    where it has one (a tab in it parts two cells: one number a cell, the
+//    unit in the head).
+import { ENTRIES, NAMES, DEFAULTS, TOLERANCES, FIELD_NAMES, WHICH, design, circuits, fields } from './design-model.js';
 import { Solver, short } from './design-solver.js';
 import { plot } from './design-plot.js';
 import { amplifier, ampPart } from './design-amp.js';
@@ -58,8 +59,11 @@ function el(name, attrs = {}, text = null, parent = null) {
   return e;
 }
 
+const line = t => t.replace(/[\t\r\n]+/g, ' ').replace(/ {2,}/g, ' ').trim();
+
 export function tsv(table) {
-  return [...table.rows].map(r => [...r.cells].map(c => c.dataset.copy?.replace(/[\r\n]+/g, ' ') ??
+  const caption = table.caption ? line(table.caption.textContent) + '\n' : '';
+  return caption + [...table.rows].map(r => [...r.cells].map(c => c.dataset.copy?.replace(/[\r\n]+/g, ' ') ??
     c.textContent.replace(/[\t\r\n]+/g, ' ').trim()).join('\t')).join('\n') + '\n';
 }
 
@@ -89,22 +93,43 @@ function row(body, cells, cls = null, roles = false) {
 }
 
 const COPY = 'TSV でコピー';
+const timers = new WeakMap();  // each button's and the live region's last
 
+// A copy, said on its button and to screen readers: done, or failed where
+// neither the clipboard nor the older command took it.  Their live region
+// (design-said) is made at the first copy, and each message put in a
+// moment after it is emptied, so that the same message is heard again.
 function copy(text, button) {
-  const done = () => {
-    button.textContent = 'コピーしました';
-    setTimeout(() => { button.textContent = COPY; }, 1500);
+  const said = document.getElementById('design-said') ??
+    el('p', { id: 'design-said', class: 'unseen', role: 'status' }, null, button.closest('#design'));
+  const tell = (ok, name) => {
+    button.textContent = ok ? 'コピーしました' : 'コピーできませんでした';
+    button.classList.toggle('failed', !ok);
+    said.textContent = '';
+    clearTimeout(timers.get(said));
+    timers.set(said, setTimeout(() => {
+      said.textContent = ok ? `${name}をコピーしました。 / Copied.` : `${name}をコピーできませんでした。` +
+        '表を選んでコピーしてください。 / The copy failed: select the table and copy it.';
+    }, 100));
+    clearTimeout(timers.get(button));
+    timers.set(button, setTimeout(() => { button.textContent = COPY; button.classList.remove('failed'); }, 1500));
   };
+  const name = (button.getAttribute('aria-label') ?? '').replace(`${COPY}：`, '');
   const fallback = () => {
     const area = el('textarea', { class: 'unseen' }, null, document.body);
     area.value = text;
     area.select();
-    document.execCommand('copy');
+    let ok = false;
+    try {
+      ok = document.execCommand('copy') === true;
+    } catch {
+      ok = false;
+    }
     area.remove();
-    done();
+    tell(ok, name);
   };
   if (navigator.clipboard?.writeText)
-    navigator.clipboard.writeText(text).then(done, fallback);
+    navigator.clipboard.writeText(text).then(() => tell(true, name), fallback);
   else
     fallback();
 }
@@ -119,19 +144,29 @@ function noteList(list, notes) {
   }
 }
 
-// A table cell's notes: their kinds in short, the whole text on focus (and
-// as its title), both in the copy.
-function noteCell(td, notes) {
+// The table of circuits' last cell: the row's notes, their kinds in short
+// after 注, the whole text on focus (and as its title), both in the copy;
+// or why the row was not solved as typed.  Its copy is two cells, the
+// entry solved (its symbol) and the notes.
+const REFUSED = '入力できません', UNSOLVED = '入力どおりには解いていません';
+function noteCell(td, notes, solved = '') {
   td.replaceChildren();
+  td.dataset.copy = `${solved}\t`;
   if (notes.length === 0)
     return;
   const brief = notes.map(n => n[1]).join('・'), whole = notes.map(n => n[2]).join(' ');
   td.tabIndex = 0;
   td.title = whole;
-  td.dataset.copy = `${brief}：${whole}`;
+  td.dataset.copy = `${solved}\t${brief}：${whole}`;
   td.classList.add('noted');
-  el('span', { class: 'brief' }, brief, td);
+  el('span', { class: 'brief' }, `注：${brief}`, td);
   el('span', { class: 'whole' }, whole, td);
+}
+
+function reasonCell(td, why) {
+  td.textContent = `${REFUSED}：${why}`;
+  td.dataset.copy = `\t${td.textContent}`;
+  td.classList.add('reason');
 }
 
 // A solved value: said so in its text (a mark, and words for a screen
@@ -148,12 +183,12 @@ function solvedCell(td) {
 // whose Vc comes nearest the design's said so in words, with the reasons
 // for any cell that the program refused.
 const WHICH_HFE = ['最小', '設計', '最大'];
-function standardTables(parent, list, what, name) {
+function standardTables(parent, list, what, name, stage) {
   for (const s of list) {
     const heads = s.hfes.map((h, k) => `hFE ${WHICH_HFE[k]} ${h}`);
     const rows = s.rows.map((r, i) => [r[0], ...r.slice(1).map(() => ''),
       [i === s.nearest ? '最も近い' : '', ...r.slice(1).filter(c => c.why).map(c => c.why)].filter(t => t).join('。')]);
-    const t = table(parent, `${NAMES[s.q][0]} ${NAMES[s.q][1]} ${what(s.q)} KΩ の近くの ${s.series} の値`,
+    const t = table(parent, `${NAMES[s.q][0]} ${NAMES[s.q][1]} ${what(s.q)} の近くの ${s.series} の値（${stage(s.q)}）`,
       `${name}${NAMES[s.q][1]} ${s.series} の表`, [`${NAMES[s.q][1]} (KΩ)`, ...heads, '設計の Vc に'], rows, 'standard');
     t.tBodies[0].rows[s.nearest]?.classList.add('nearest');
     heads.forEach((h, k) => { t.tHead.rows[0].cells[k + 1].dataset.copy = `${h} Vc (V)\t${h} Ic (mA)`; });
@@ -181,6 +216,32 @@ function pairTables(parent, list, name) {
       p.rows.map((r, i) => [r.Rb, r.Rc, r.Vc, r.Ic, r.vc_low, r.vc_high, r.ic_low, r.ic_high, i === p.nearest ? by : '']),
       'pairs');
     t.tBodies[0].rows[p.nearest]?.classList.add('nearest');
+  }
+}
+
+// Each table's box marked where it scrolls sideways (a phone), so that its
+// style shows that it does; a box that scrolls is reached by Tab, to scroll
+// it by keys.  Marked again whenever the box or its table changes size
+// (the screen turned, the fonts in).
+function mark(box) {
+  const wide = box.scrollWidth > box.clientWidth + 1;
+  box.classList.toggle('scrolls', wide);
+  if (wide)
+    box.tabIndex = 0;
+  else
+    box.removeAttribute('tabindex');
+}
+// (In the next frame: a mark changes the box's height, which marked within
+// the observer's own delivery would be a loop it reports as an error.)
+const sizes = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(seen => {
+  const boxes = new Set(seen.map(e => e.target.closest('.table')));
+  requestAnimationFrame(() => boxes.forEach(b => b?.isConnected && mark(b)));
+});
+function scrolling(parent) {
+  for (const box of parent.querySelectorAll('.table')) {
+    mark(box);
+    sizes?.observe(box);
+    sizes?.observe(box.querySelector('table'));
   }
 }
 
@@ -252,6 +313,8 @@ export class DesignView {
     if (range)
       [saved.min, saved.max, this.rangeHfe = null] = JSON.parse(range);
     for (const f of FIELDS) {
+      // Named as its errors name it (温度の下限, not the label's 温度).
+      this.$(f).setAttribute('aria-label', FIELD_NAMES[f][0]);
       this.$(f).value = saved[f] ?? DEFAULTS[f];
       this.$(f).addEventListener('change', () => this.fieldsChanged());
     }
@@ -308,7 +371,7 @@ export class DesignView {
         this.$(name).removeAttribute('aria-describedby');
     }
     if (f.why) {
-      this.why.textContent = f.why;
+      this.why.replaceChildren(f.why, el('span', { lang: 'en' }, f.en));
       this.$(f.field).closest('p').after(this.why);
       return;
     }
@@ -355,6 +418,7 @@ export class DesignView {
       ampPart(fresh[6], amplifier(this.solver, d, this.opts), d, this.opts);
     }
     ids.forEach((id, i) => morph(this.$(id), fresh[i]));
+    scrolling(this.box);
     this.done();
   }
 
@@ -369,7 +433,10 @@ export class DesignView {
       el('p', {}, d.why, spreadEl);
       return;
     }
-    const e = d.entries, o = this.opts;
+    const e = d.entries, o = this.opts, R = d.resistors;
+    // The model's coefficients as used, for the captions: printed and
+    // copied with the tables, where the fields are not.
+    const model = `Vbe の温度係数 ${o.drift} mV/K、XTB ${o.xtb}`;
     const w = d.worst;
     if (d.kept)
       el('p', { class: 'kept' }, `hFE 最小〜最大（${d.spread.min}〜${d.spread.max}）は前の段で入れた値のままです。この段の hFE ` +
@@ -383,8 +450,9 @@ export class DesignView {
       const more = [Number(o.theta) > 0 ? `θJA ${o.theta} K/W` : '自己発熱なし', supply ? `電源 ±${o.supply} %` : '',
         Number(o.vbe) > 0 ? `Vbe ±${o.vbe} mV` : ''].filter(t => t).join('、');
       const t = table(worstEl, `最悪：T ${o.tmin}〜${o.tmax} °C、hFE ${d.spread.min}〜${d.spread.max}（25 °C）、` +
-        `抵抗 ±${o.tol} %、${more}（Vcc ${e[0]} V）`, '最悪の場合の表', ['組み合わせ', ...cols.map(c => HEAD[c])],
-      w.rows.map(r => [r.which.map(k => WHICH[k]).join('・'), ...cols.map(c => r[c])]), 'worst');
+        `抵抗 ±${o.tol} %、${more}、${model}（Vcc ${e[0]} V、Rb ${R.Rb}、Rc ${R.Rc}、Vbe ${e[5]} V）`, '最悪の場合の表',
+        ['組み合わせ', ...cols.map(c => HEAD[c])], w.rows.map(r => [r.which.map(k => WHICH[k]).join('・'), ...cols.map(c => r[c])]),
+        'worst');
       t.tBodies[0].rows[0]?.classList.add('design');
       const g = w.range;
       el('p', { class: 'range' }, `Vc ${g.vc[0]}〜${g.vc[1]} V、Ic ${g.ic[0]}〜${g.ic[1]} mA。余裕は Vc 最低の角で ` +
@@ -402,9 +470,9 @@ export class DesignView {
     const refused = d.spread.rows.some(r => r.length > 4);
     const head = ['hFE', 'Vc (V)', 'Ic (mA)', 'Ib (µA)', ...band.size ? ['Vc 最低 (V)', 'Vc 最高 (V)', 'Ic 最小 (mA)',
       'Ic 最大 (mA)'] : [], ...refused ? ['注'] : []];
-    const t = table(spreadEl, `hFE ${d.spread.min}〜${d.spread.max} での動作点（25 °C。Vcc ${e[0]} V、Rb ${e[2]} KΩ、` +
-      `Rc ${e[3]} KΩ、Vbe ${e[5]} V）` + (band.size ? `。最低・最高・最小・最大は、その hFE での T ${o.tmin}〜${o.tmax} °C と` +
-      `抵抗 ±${o.tol} % の最悪の幅` : ''), 'hFE のばらつきの表', head,
+    const t = table(spreadEl, `hFE ${d.spread.min}〜${d.spread.max} での動作点（25 °C。Vcc ${e[0]} V、Rb ${R.Rb}、` +
+      `Rc ${R.Rc}、Vbe ${e[5]} V）` + (band.size ? `。最低・最高・最小・最大は、その hFE での T ${o.tmin}〜${o.tmax} °C と` +
+      `抵抗 ±${o.tol} % の最悪の幅（${model}）` : ''), 'hFE のばらつきの表', head,
     d.spread.rows.map(r => [...r.slice(0, 4), ...band.size ? band.get(r[0]) ?? ['', '', '', ''] : [],
       ...refused ? [r[4] ?? ''] : []]), 'spread');
     t.id = 'design-spread-table';
@@ -418,18 +486,22 @@ export class DesignView {
     if (d.target) {
       const g = d.target;
       if (g.why) {
-        el('p', {}, g.why, targetEl);
+        const p = el('p', { class: 'why' }, g.why, targetEl);
+        if (g.en)
+          el('span', { lang: 'en' }, g.en, p);
       } else {
-        el('p', { class: 'result' }, `Ic ${g.ic} mA：Rc = (Vcc − Vc)/Ic = ${g.Rc} KΩ、Rb = ${g.Rb} KΩ` +
+        el('p', { class: 'result' }, `Ic ${g.ic} mA：Rc = (Vcc − Vc)/Ic = ${g.said.Rc}、Rb = ${g.said.Rb}` +
           `（Vcc ${e[0]} V、Vc ${e[1]} V、hFE ${e[4]}、Vbe ${e[5]} V）。このとき Ic ${g.Ic} mA、Ib ${g.Ib} µA。` +
           `プログラムには ${g.cells.join(' ')} と入れた計算です。`, targetEl);
         if (g.notes.length)
           noteList(el('ul', { class: 'notes', 'aria-label': '目標の Ic の注意' }, null, targetEl), g.notes);
-        standardTables(targetEl, g.standards, q => q === 'Rb' ? g.Rb : g.Rc, '目標の Ic の ');
+        standardTables(targetEl, g.standards, q => g.said[q], '目標の Ic の ', q => `目標の Ic ${g.ic} mA。Vcc ${e[0]} V、` +
+          `Vc ${e[1]} V、${q === 'Rb' ? `Rc ${g.said.Rc}` : `Rb ${g.said.Rb}`}、Vbe ${e[5]} V`);
         pairTables(targetEl, g.pairs ?? [], '目標の Ic の ');
       }
     }
-    standardTables(std, d.standards, q => this.cycle.values[q].text, '');
+    standardTables(std, d.standards, q => R[q], '', q => `Vcc ${e[0]} V、設計の Vc ${e[1]} V、` +
+      `${q === 'Rb' ? `Rc ${R.Rc}` : `Rb ${R.Rb}`}、Vbe ${e[5]} V`);
     pairTables(std, d.pairs, '');
   }
 
@@ -447,6 +519,7 @@ export class DesignView {
     const head = [...ENTRIES.map(q => NAMES[q][1] + (NAMES[q][2] ? ` (${NAMES[q][2]})` : '')), 'Ic (mA)',
       'Ib (µA)', '注'];
     const t = table(out, '回路の表（* と青地は求めた値）', '回路の表', head, [], 'circuits', true);
+    t.tHead.rows[0].lastElementChild.dataset.copy = '求めた値\t注';
     const body = t.tBodies[0], status = this.$('progress');
     const job = this.job = {};
     this.load().then(() => {
@@ -469,16 +542,23 @@ export class DesignView {
             continue;
           }
           n++;
-          if (r.values) {
+          if (r.values && r.alone) {
+            // More than one 999: the first solved with the others taken as
+            // the value 999, which is no stage as typed; its entries as
+            // typed, no currents, and its note.
+            noted++;
+            const tr = row(frag, [...cells, '', '', ''], 'alone', true);
+            noteCell(tr.cells[8], r.notes);
+            tr.cells[8].querySelector('.brief').textContent = `${UNSOLVED}：${r.notes.map(n => n[1]).join('・')}`;
+            tr.cells[8].dataset.copy = `\t${UNSOLVED}：${tr.cells[8].dataset.copy.slice(1)}`;
+          } else if (r.values) {
             const tr = row(frag, [...ENTRIES.map(q => r.values[q].text), r.fine.Ic, r.fine.Ib, ''], null, true);
             ENTRIES.forEach((q, i) => r.values[q].solved && solvedCell(tr.cells[i]));
-            if (r.notes.length) {
-              noted++;
-              noteCell(tr.cells[8], r.notes);
-            }
+            noted += r.notes.length > 0;
+            noteCell(tr.cells[8], r.notes, ENTRIES.filter(q => r.values[q].solved).map(q => NAMES[q][1]).join('、'));
           } else {
             bad++;
-            row(frag, [...ENTRIES.map((q, i) => cells[i] ?? ''), '', '', r.why], 'refused', true);
+            reasonCell(row(frag, [...ENTRIES.map((q, i) => cells[i] ?? ''), '', '', ''], 'refused', true).cells[8], r.why);
           }
         }
         if (next?.done || performance.now() - shown > 250) {
@@ -489,6 +569,7 @@ export class DesignView {
             (header ? '。見出しの行は飛ばしました' : '') + (next?.done ? '' : ' …');
         }
         if (next?.done) {
+          scrolling(out);
           out.dispatchEvent(new CustomEvent('solved', { detail: { rows: n } }));
           return;
         }

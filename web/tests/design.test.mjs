@@ -1,7 +1,8 @@
 // The design section: its tables against the native program, cell by cell,
 // for random circuits (in node, with the site's biasdesign.wasm); its notes
 // case by case; then the section in headless Chromium and Firefox ESR,
-// typed at as a person would.
+// typed at, copied and printed as a person would (the printout read with
+// pdftotext, its pages kept as PNG by pdftoppm).
 //   SITE       the built site (build-web/web)
 //   NODE_DIR   where npm ci put puppeteer-core
 //   NATIVE     the native biascalc, LOCALE_DIR the Shift_JIS locale for it
@@ -9,7 +10,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { circuitBatch, stageBatch } from './circuits.mjs';
 import { serve } from './serve.mjs';
@@ -394,7 +395,7 @@ test('pairs of standard resistors: each pair\'s Vc and Ic the native program\'s,
   }
 });
 
-test('the current note names the likely cause: the supply in millivolts, the current wanted, else Rc', () => {
+test('the current note names the likely cause: the supply in millivolts, else Rc; a current wanted beyond it refused', () => {
   const hint = (entries, f = OPTS) => {
     const [c] = native(entries.replace(/ /g, '\n') + '\n999\n').cycles;
     const d = design(solver, c, f);
@@ -402,7 +403,8 @@ test('the current note names the likely cause: the supply in millivolts, the cur
   };
   assert.match(hint('12000 999 470 4.7 100 0.6')[0], /Vcc を mV で/);
   assert.match(hint('12 6 999 0.01 100 0.6')[0], /Rc を KΩ で/);
-  assert.match(hint('12 6 999 4.7 100 0.6', { ...OPTS, ic: '600' })[0], /目標の Ic を µA で/);
+  const [c] = native('12\n6\n999\n4.7\n100\n0.6\n999\n').cycles;
+  assert.match(design(solver, c, { ...OPTS, ic: '600' }).target.why, /目標の Ic（600 mA）は 0 mA より大きく 100 mA 以下/);
 });
 
 test('a target current: Rc = (Vcc - Vc) / Ic, then Rb by the program, each with its standard values', () => {
@@ -411,10 +413,11 @@ test('a target current: Rc = (Vcc - Vc) / Ic, then Rb by the program, each with 
   assert.deepEqual([g.Rc, g.Rb, g.cells.join(' ')], ['3.00', '270.00', '12 6 999 3 100 0.6']);
   assert.deepEqual(g.standards.map(s => s.q + ' ' + s.series), ['Rb E12 / E24', 'Rb E96', 'Rc E12', 'Rc E24', 'Rc E96']);
   const rows = [], want = [];
-  for (const { cycle: c, d } of designs().filter((_, i) => i % 200 < 60)) {
+  for (const { cycle: c, d } of designs()) {
     if (d.spread === null)
       continue;
-    const ic = (Number(c.values.Ic.text) * 1.5 || 1).toPrecision(3);
+    // (At most 90 mA: beyond 100 mA the target is refused, below.)
+    const ic = Math.min(Number(c.values.Ic.text) * 1.5 || 1, 90).toPrecision(3);
     const t = design(solver, c, { ...OPTS, ic }).target;
     if (t.why)
       continue;
@@ -440,6 +443,7 @@ test('a target current that no Rc gives: Vc at Vcc, refused with the reason, no 
     const g = design(solver, cycle, { ...OPTS, ic: '2' }).target;
     assert.ok(g !== null, entries);
     assert.match(g.why ?? '', /Rc は求まりません/, entries);
+    assert.match(g.en ?? '', /^No Rc gives Ic 2 mA/, entries);
     assert.equal(g.Rc, undefined, entries);
   }
 });
@@ -678,7 +682,7 @@ test('the notes: each case on both sides of its threshold, and none for a sound 
 // The notes' table, read from its source as the module is built from it.
 const NOTES = parseNotes(readFileSync(new URL('../design-notes.cpp', import.meta.url), 'utf8'));
 
-// A float's shortest digits, as a person types them; ohms with a k or M.
+// A float's shortest digits, as a person types them; ohms with a K or M.
 function shortest(f) {
   for (let p = 1; ; p++) {
     const t = Number(f.toPrecision(p));
@@ -686,7 +690,7 @@ function shortest(f) {
       return t.toLocaleString('en-US', { useGrouping: false, maximumFractionDigits: 20 });
   }
 }
-const rating = o => o >= 1e6 ? shortest(Math.fround(o / 1e6)) + ' MΩ' : o >= 1e3 ? shortest(Math.fround(o / 1e3)) + ' kΩ'
+const rating = o => o >= 1e6 ? shortest(Math.fround(o / 1e6)) + ' MΩ' : o >= 1e3 ? shortest(Math.fround(o / 1e3)) + ' KΩ'
   : shortest(o) + ' Ω';
 
 // A text of the table as a pattern: its thresholds and the stage's values
@@ -726,7 +730,7 @@ test('the notes\' texts: each the table\'s, with its thresholds and the stage\'s
     for (const t of ['lo', 'hi'])
       for (const text of [n.ja, n.en])
         assert.equal(text.includes(`{${t}}`), n[t] !== null, `${n.kind}: {${t}} in ${text}`);
-    assert.ok(seen.has(n.kind) || n.kind === 'spread', `a case with the note ${n.kind}`);
+    assert.ok(seen.has(n.kind) || n.kind === 'spread' || n.kind === 'target', `a case with the note ${n.kind}`);
   }
   // A spread typed for this stage that does not hold its hFE.
   const [cycle] = native('12\n999\n470\n4.7\n137.4\n0.6\n999\n').cycles;
@@ -803,6 +807,87 @@ test('the 0.1 mA stage: Ic in three figures, each step of hFE its own', () => {
   const ic = d.spread.rows.map(r => r[2]);
   assert.equal(new Set(ic).size, ic.length, ic.join());
   assert.ok(ic.every(t => /^0\.[0-9]{4}$/.test(t) || /^0\.[1-9][0-9]{2}$/.test(t)), ic.join());
+});
+
+// The minus signs a person may type or paste: the ASCII one, the one the
+// page writes in its hints (U+2212), the full-width one an IME commits.
+const MINUSES = ['-', '\u2212', '\uff0d'];
+
+test('every minus, in every field and in a pasted table: the ASCII one\'s reading', () => {
+  for (const m of MINUSES) {
+    assert.deepEqual(fields({ tmin: `${m}40`, tmax: '85', drift: `${m}2.5` }).values, { ...OPTS, tmin: '-40', tmax: '85',
+      drift: '-2.5' }, `${m}40`);
+    // A field that takes no negative refuses it for its range, never as
+    // something that is not a number.
+    for (const f of Object.keys(OPTS)) {
+      const r = fields({ [f]: `${m}1` });
+      assert.doesNotMatch(r.why ?? '', /読めません/, `${f}: ${m}1`);
+      if (r.why === undefined)
+        assert.equal(r.values[f], '-1', `${f}: ${m}1`);
+    }
+    const [[cells, r]] = [...circuits(solver, `12\t999\t470\t4.7\t100\t${m}0.6`)];
+    assert.equal(cells[5], '-0.6');
+    assert.equal(r.refused, 5);
+    assert.match(r.why, /負の値/, m);
+  }
+});
+
+test('the fields\' refusals in Japanese, then English', () => {
+  for (const f of [{ tol: 'x' }, { tol: '50' }, { xtb: '' }, { min: '100' }, { min: '300', max: '100' }, { tmin: '80' }]) {
+    const r = fields(f);
+    assert.match(r.why, /[ぁ-んァ-ン一-龯]/, JSON.stringify(f));
+    assert.match(r.en, /^[A-Za-z][\x20-\x7e−°µ]+\.$/, JSON.stringify(f));
+  }
+});
+
+// The notes' thresholds, from their table.
+const note = kind => NOTES.find(n => n.kind === kind);
+
+test('a target current beyond a small-signal stage\'s, or none, refused with the reason; no Rc, no Rb', () => {
+  const [cycle] = native('12\n6\n999\n4.7\n100\n0.6\n999\n').cycles;
+  const most = note('current').hi, target = note('target');
+  assert.ok(target, 'a note for the target current in the table');
+  const t = ic => design(solver, cycle, { ...OPTS, ic }).target;
+  assert.equal(t(shortest(most)).why, null, `${most} mA taken`);
+  for (const ic of [shortest(Math.fround(most * 1.01)), '1e20', '100000000000000000000']) {
+    const g = t(ic);
+    assert.equal(g.Rc, undefined, ic);
+    // The note's texts, its zero and the current note's threshold put in.
+    const known = { lo: shortest(target.lo), max: shortest(most) };
+    const esc = t => t.replace(/[.*+?^$()|[\]\\]/g, '\\$&');
+    for (const [text, got] of [[target.ja, g.why], [target.en, g.en]]) {
+      const want = text.split(/(\{[a-zA-Z]+\})/).map(p => /^\{/.test(p) ? p.slice(1, -1) in known ? esc(known[p.slice(1, -1)])
+        : '(.+?)' : esc(p)).join('');
+      assert.match(got ?? '', new RegExp(`^${want}$`), ic);
+    }
+  }
+  assert.match(fields({ ic: '0' }).why, /目標の Ic の「0」は範囲の外です/);
+});
+
+test('a resistor below 0.01 KΩ said in ohms, never 0.00 KΩ', () => {
+  // Rc for 2 mA from 0.1 mV: 0.05 Ω.
+  const [high] = native('12\n11.9999\n999\n4.7\n100\n0.6\n999\n').cycles;
+  const g = design(solver, high, { ...OPTS, ic: '2' }).target;
+  const ohms = t => Number(/^([0-9.]+) Ω$/.exec(t)?.[1]);
+  const rc = (Math.fround(12) - Math.fround(11.9999)) / 2 * 1000;
+  assert.ok(Math.abs(ohms(g.said.Rc) / rc - 1) < 0.01, `Rc ${g.said.Rc} for ${rc} Ω`);
+  // Rb solved from 10 µV across it: about 0.41 Ω; its note says so in ohms.
+  const [low] = native('12\n0.60001\n999\n4.7\n100\n0.6\n999\n').cycles;
+  assert.equal(low.values.Rb.text, '0.00', 'the program\'s own two decimals');
+  const d = design(solver, low, OPTS);
+  const ib = (Math.fround(12) - Math.fround(0.60001)) / 4.7 / 100, rb = (Math.fround(0.60001) - Math.fround(0.6)) / ib * 1000;
+  assert.ok(Math.abs(ohms(d.resistors.Rb) / rb - 1) < 0.05, `Rb ${d.resistors.Rb} for ${rb} Ω`);
+  const range = d.notes.find(n => n[0] === 'range');
+  assert.ok(range && range[2].includes(d.resistors.Rb) && range[3].includes(d.resistors.Rb), JSON.stringify(range));
+  for (const text of [JSON.stringify(d), JSON.stringify(g)])
+    assert.doesNotMatch(text, /(^|[^0-9.])0\.00 [KkＫ]Ω/);
+});
+
+test('the kilo-ohm spelled one way, the program\'s KΩ, in every note in both languages', () => {
+  for (const n of NOTES)
+    for (const text of [n.brief, n.ja, n.en])
+      assert.doesNotMatch(text, /kΩ|ｋΩ/, `${n.kind}: ${text}`);
+  assert.ok(NOTES.some(n => n.en.includes('KΩ')), 'KΩ in English too');
 });
 
 // ---- In the browsers ----
@@ -940,8 +1025,10 @@ for (const name of ['chromium', 'firefox']) {
     await page.click('#design-spread .copy');
     await page.waitForFunction(() => window.copied.length > 0);
     const tsv = (await page.evaluate(() => window.copied[0])).split('\n');
-    assert.equal(tsv[0], 'hFE\tVc (V)\tIc (mA)\tIb (µA)\tVc 最低 (V)\tVc 最高 (V)\tIc 最小 (mA)\tIc 最大 (mA)');
-    assert.equal(tsv.length, (await tables(page)).find(t => /動作点/.test(t.caption)).rows.length + 1);
+    const spreadShown = (await tables(page)).find(t => /動作点/.test(t.caption));
+    assert.equal(tsv[0], spreadShown.caption, 'its caption first');
+    assert.equal(tsv[1], 'hFE\tVc (V)\tIc (mA)\tIb (µA)\tVc 最低 (V)\tVc 最高 (V)\tIc 最小 (mA)\tIc 最大 (mA)');
+    assert.equal(tsv.length, spreadShown.rows.length + 2);
 
     // A pasted table, typed into its own field (not into the window).
     // Under a header row, with a row that has a note.
@@ -960,17 +1047,25 @@ for (const name of ['chromium', 'firefox']) {
     await page.click('#design-solve');
     assert.equal(await solvedEvent, 41);
     const table = (await tables(page)).find(t => /回路の表/.test(t.caption));
-    const noted = (r, sep) => r.notes.length ? r.notes.map(n => n[1]).join('・') + sep + r.notes.map(n => n[2]).join(' ') : '';
-    const each = sep => [...circuits(solver, rows.map(r => r.line).join('\n'))].filter(([, r]) => !r.header).map(([cells, r]) => r.values
-      ? [...QUANTITIES.map(q => r.values[q].text + (r.values[q].solved && sep === '' ? '*' : '')), r.fine.Ic, r.fine.Ib,
-        noted(r, sep)]
-      : [...QUANTITIES.map((q, i) => cells[i] ?? ''), '', '', r.why]);
+    // Shown: a note's kinds after 注 (its whole text hidden but there), a
+    // refusal after 入力できません; copied: the entry solved in a column of
+    // its own, then the notes whole.
+    const noted = (r, sep) => r.notes.length ? (sep === '' ? '注：' : '') + r.notes.map(n => n[1]).join('・') + sep +
+      r.notes.map(n => n[2]).join(' ') : '';
+    const unsolved = (r, sep) => [...r.cells, '', '', ...sep === '' ? [] : [''], '入力どおりには解いていません：' +
+      noted(r, sep).replace(/^注：/, '')];
+    const each = sep => [...circuits(solver, rows.map(r => r.line).join('\n'))].filter(([, r]) => !r.header).map(([cells, r]) => r.alone
+      ? unsolved({ ...r, cells }, sep) : r.values ? [...QUANTITIES.map(q => r.values[q].text + (r.values[q].solved && sep === '' ? '*' : '')), r.fine.Ic, r.fine.Ib,
+        ...sep === '' ? [] : [QUANTITIES.filter(q => r.values[q].solved).map(q => ({ Hfe: 'hFE' })[q] ?? q).join('、')], noted(r, sep)]
+      : [...QUANTITIES.map((q, i) => cells[i] ?? ''), '', '', ...sep === '' ? [] : [''], '入力できません：' + r.why]);
     assert.deepEqual(table.rows.slice(1), each(''));
     assert.ok(each('').some(r => r[8] !== '' && r[6] !== ''), 'a row with a note');
     await page.click('#design-circuits .copy');
     await page.waitForFunction(() => window.copied.length > 1);
-    const copied = (await page.evaluate(() => window.copied[1])).replace(/\n$/, '').split('\n').map(l => l.split('\t'));
-    assert.deepEqual(copied, [table.rows[0], ...each('：')], 'the table as TSV, plain numbers, each note whole');
+    const [caption, ...copied] = (await page.evaluate(() => window.copied[1])).replace(/\n$/, '').split('\n').map(l => l.split('\t'));
+    assert.deepEqual(caption, [table.caption]);
+    assert.deepEqual(copied, [[...table.rows[0].slice(0, 8), '求めた値', '注'], ...each('：')],
+      'the table as TSV, plain numbers, the entry solved, each note whole');
     // A note's whole text on focus.
     await page.focus('#design-circuits td.noted');
     assert.ok(await page.$eval('#design-circuits td.noted .whole', e => e.getBoundingClientRect().width > 0));
@@ -1069,6 +1164,15 @@ const contrasts = page => page.evaluate(() => {
     const ink = rgba(getComputedStyle(e)[svg ? 'fill' : 'color']), ground = under(svg ? e.ownerSVGElement : e);
     out.push({ text: e.textContent.trim().slice(0, 30), ratio: ratio(ink, ground) });
   }
+  // A default shown as a field's placeholder is text too (axe measures none).
+  for (const e of document.querySelectorAll('#design input')) {
+    if (e.placeholder && e.value === '' && e.getClientRects().length) {
+      // Its colour over the field's ground, at its alpha and opacity.
+      const style = getComputedStyle(e, '::placeholder'), ink = rgba(style.color), ground = under(e);
+      const a = ink[3] * Number(style.opacity || 1);
+      out.push({ text: `placeholder ${e.placeholder}`, ratio: ratio(ink.map((v, i) => v * a + ground[i] * (1 - a)), ground) });
+    }
+  }
   return { out, ground: lum(under(document.getElementById('design-notes').parentElement)) };
 });
 
@@ -1154,7 +1258,8 @@ for (const name of ['chromium', 'firefox']) {
       }
       return got;
     });
-    const split = t => t.replace(/\n$/, '').split('\n').map(l => l.split('\t'));
+    // (Each copy's first line its caption, then the table.)
+    const split = t => t.replace(/\n$/, '').split('\n').slice(1).map(l => l.split('\t'));
     const NUMBER = /^[-+]?([0-9]+(\.[0-9]+)?|INF|NAN)$/;
     copies.forEach((t, i) => {
       const [head, ...body] = split(t);
@@ -1173,7 +1278,8 @@ for (const name of ['chromium', 'firefox']) {
       i === s0.nearest ? '最も近い' : '']));
     const circ = split(copies.at(-1));
     assert.deepEqual(circ[1].slice(0, 2), ['12', '6.30'], 'a solved value copied as its number');
-    assert.match(circ[2][8], /Rc を Ω で\?.*：/, 'the notes in their own column');
+    assert.deepEqual([circ[1][8], circ[2][8]], ['Vc', 'Vc'], 'the entry solved in a column of its own');
+    assert.match(circ[2][9], /Rc を Ω で\?.*：/, 'the notes in their own column');
 
     // A solved cell says so in its text, not only by its ground.
     const solved = await page.$eval('#design-circuits td.solved', e => [e.textContent, e.querySelector('.unseen')?.textContent]);
@@ -1323,6 +1429,17 @@ test('chromium: on a touch screen every control of the section 44 by 44 px at le
   await context.close();
 });
 
+// Firefox, whose protocol emulates no scheme: the light one, placeholders
+// too.
+test('firefox: text 4.5:1 or more, the defaults shown as placeholders too', async () => {
+  const { page, context } = await open(browsers.firefox, DESKTOP);
+  await cycle(page, '12 6 999 4.7 173 0.65');
+  const { out } = await contrasts(page);
+  assert.deepEqual(out.filter(t => t.ratio < 4.5), []);
+  assert.equal(out.filter(t => t.text.startsWith('placeholder')).length, 2, 'hFE 最小 and 最大 by default');
+  await context.close();
+});
+
 test('chromium: light, dark and forced colours: text 4.5:1 or more, the section dark in a dark scheme', async () => {
   const { page, context } = await open(browsers.chromium, DESKTOP);
   await cycle(page, '12 6 999 4.7 173 0.65');
@@ -1338,6 +1455,7 @@ test('chromium: light, dark and forced colours: text 4.5:1 or more, the section 
     const low = out.filter(t => t.ratio < 4.5);
     assert.deepEqual(low, [], `${scheme}, forced colours ${forced}`);
     assert.ok(out.length > 100, `${out.length} texts`);
+    assert.equal(out.filter(t => t.text.startsWith('placeholder')).length, 2, 'hFE 最小 and 最大 by default');
     if (scheme === 'dark' && forced === 'none')
       assert.ok(ground < 0.05, `a dark ground: luminance ${ground}`);
     await page.screenshot({ path: `${artifacts}/design-${scheme}-${forced === 'active' ? 'forced' : 'plain'}.png`, fullPage: true });
@@ -1417,6 +1535,260 @@ for (const name of ['chromium', 'firefox']) {
     await again(page, '12 999 470 4.7 100 600');
     assert.deepEqual(await kinds(), ['vc', 'vbe']);
     assert.equal(await page.$$eval('#design .per-cycle table', l => l.filter(t => t.offsetParent !== null).length), 0);
+    await context.close();
+  });
+}
+
+// ---- The section as people copy, print, name and type into it ----
+
+// A pasted table with a refused row, noted rows, a row with two 999s and
+// an entry too long for its cell on the screen.
+const PASTED = PASTE + '12 6 999 999 100 0.6\n12 999 53109.876543 4.7 100 0.6\n';
+// The fields whose ranges take a negative (their hints: −55〜150 °C,
+// −10〜10 mV/K); the others take none.
+const NEGATIVE = ['tmin', 'tmax', 'drift'];
+// Text without its blanks, in its NFKC forms, and without an ideograph
+// that a PDF's text may give as a radical of its own (⻘ for 青).
+const squeeze = t => t.normalize('NFKC').replace(/[\s\u2e80-\u2fdf]+|[\u9752]/g, '');
+
+// The cycle of the section's tests, with coefficients that are not the
+// defaults, a target current and the pasted table.
+async function filled(page) {
+  await cycle(page, '12 6 999 4.7 173 0.65');
+  await page.evaluate(() => {
+    for (const [f, t] of [['drift', '-1.7'], ['xtb', '1.3'], ['tol', '2'], ['ic', '2']]) {
+      const e = document.getElementById('design-' + f);
+      e.value = t;
+      e.dispatchEvent(new Event('change'));
+    }
+  });
+  await page.waitForFunction(() => /±2 %/.test(document.querySelector('#design-worst caption')?.textContent) &&
+    document.querySelector('#design-target .result'), { timeout: 10000 });
+  assert.equal(await paste(page, PASTED), 7);
+}
+
+for (const name of ['chromium', 'firefox']) {
+  test(`${name}: each copy led by its caption: the stage, the series, the temperatures, tolerance and coefficients; said, failed too`, async () => {
+    const { page, context } = await open(browsers[name], DESKTOP);
+    await filled(page);
+    const [c] = native('12\n6\n999\n4.7\n173\n0.65\n999\n').cycles;
+    const d = design(solver, c, { ...OPTS, drift: '-1.7', xtb: '1.3', tol: '2', ic: '2' });
+    const copies = await page.evaluate(async () => {
+      const got = [];
+      const said = () => document.getElementById('design-said')?.textContent;
+      for (const b of document.querySelectorAll('#design button.copy')) {
+        b.click();
+        for (let i = 0; i < 200 && (await new Promise(r => setTimeout(r, 10)), !said()); i++)
+          ;
+        const t = b.previousElementSibling.querySelector('table');
+        got.push({ caption: t.caption.textContent, text: window.copied.at(-1), said: document.getElementById('design-said').textContent,
+          role: document.getElementById('design-said').getAttribute('role') });
+      }
+      return got;
+    });
+    for (const k of copies) {
+      const [first, head] = k.text.split('\n');
+      assert.equal(first, k.caption.replace(/\s+/g, ' ').trim(), 'the caption first');
+      assert.ok(!head.includes(k.caption.slice(0, 8)), 'then the head');
+      assert.match(k.said, /コピーしました/);
+      assert.equal(k.role, 'status');
+    }
+    const [worst, spread] = copies.map(k => k.text.split('\n')[0]);
+    for (const part of ['T -20〜70 °C', '±2 %', 'Vbe の温度係数 -1.7 mV/K', 'XTB 1.3', 'Vcc 12 V', `Rb ${c.values.Rb.text} KΩ`,
+      'Rc 4.7 KΩ', 'Vbe 0.65 V'])
+      assert.ok(worst.includes(part), `${worst}: ${part}`);
+    for (const part of ['Vbe の温度係数 -1.7 mV/K', 'XTB 1.3', 'Rc 4.7 KΩ', 'Vbe 0.65 V'])
+      assert.ok(spread.includes(part), `${spread}: ${part}`);
+    // The standard values' (the target's first): each its series and the
+    // entries it was solved with.
+    const std = copies.map(k => k.text.split('\n')[0]).filter(t => t.includes('の近くの'));
+    const all = [...d.target.standards, ...d.standards];
+    assert.equal(std.length, all.length);
+    std.forEach((t, i) => {
+      assert.ok(t.includes(`の ${all[i].series} の値`) && t.includes('Vcc 12 V') && t.includes('Vbe 0.65 V') &&
+        t.includes(all[i].q === 'Rb' ? 'Rc ' : 'Rb '), t);
+      if (i >= d.target.standards.length)
+        assert.ok(t.includes('Vc 6 V'), t);
+    });
+    // The table of circuits: which entry of each row was solved.
+    const circ = copies.at(-1).text.split('\n').map(l => l.split('\t'));
+    const at = circ[1].indexOf('求めた値');
+    assert.ok(at > 0, circ[1].join('|'));
+    assert.deepEqual(circ.slice(2, 8).map(r => r[at]), ['Vc', 'Vc', '', 'Vc', '', ''], circ.map(r => r.join('|')).join('\n'));
+
+    // A copy that fails (no clipboard, and the older command refusing or
+    // throwing) is said as a failure.
+    for (const how of ['false', 'throw']) {
+      const said = await page.evaluate(async how => {
+        navigator.clipboard.writeText = () => Promise.reject(new Error('denied'));
+        document.execCommand = () => { if (how === 'throw') throw new Error('no'); return false; };
+        const b = document.querySelector('#design-spread button.copy');
+        b.click();
+        const said = () => document.getElementById('design-said').textContent;
+        for (let i = 0; i < 200 && (await new Promise(r => setTimeout(r, 10)), !/できません/.test(said())); i++)
+          ;
+        return [b.textContent, said()];
+      }, how);
+      assert.equal(said[0], 'コピーできませんでした', how);
+      assert.match(said[1], /コピーできませんでした.*The copy failed/, how);
+    }
+    await context.close();
+  });
+
+  test(`${name}: fields named as their errors name them, the errors in Japanese and English, the English 12 px or more`, async () => {
+    const { page, context } = await open(browsers[name], DESKTOP);
+    await cycle(page, '12 999 470 4700 100 0.6');  // with notes
+    for (const f of Object.keys(OPTS)) {
+      await typeInto(page, '#design-' + f, 'x');
+      await page.keyboard.press('Tab');
+      await page.waitForFunction(() => document.getElementById('design-why')?.isConnected);
+      const [ja, en] = await page.$eval('#design-why', e => [e.firstChild.textContent, e.querySelector('[lang=en]')?.textContent]);
+      const said = /^(.+) の「x」は数として読めません。$/.exec(ja)?.[1];
+      assert.ok(said, ja);
+      assert.match(en ?? '', /^The .+ "x" is not a number\.$/, f);
+      // The name a screen reader gives the field: Chromium's tree; Firefox's
+      // protocol has none, so the attribute that names it there.
+      const named = name === 'chromium' ? (await page.accessibility.snapshot({ root: await page.$('#design-' + f) }))?.name
+        : await page.$eval('#design-' + f, e => e.getAttribute('aria-label') ?? e.closest('label').textContent.trim());
+      assert.equal(named, said, f);
+      await typeInto(page, '#design-' + f, OPTS[f]);  // as it was
+      await page.keyboard.press('Tab');
+    }
+    await page.waitForFunction(() => !document.getElementById('design-why')?.isConnected);
+    await typeInto(page, '#design-tol', '50');
+    await page.keyboard.press('Tab');
+    await page.waitForFunction(() => document.getElementById('design-why')?.isConnected);
+    const small = await page.$$eval('#design [lang=en]', l => l.filter(e => e.getClientRects().length && e.textContent.trim())
+      .map(e => [e.textContent.trim().slice(0, 30), parseFloat(getComputedStyle(e).fontSize)]));
+    assert.ok(small.length >= 5, JSON.stringify(small));
+    assert.deepEqual(small.filter(([, px]) => px < 12), [], 'English lines of 12 px or more');
+    await context.close();
+  });
+
+  test(`${name}: the minus the page writes and the full-width one taken; a keyboard with a minus where a field takes one`, async () => {
+    const { page, context } = await open(browsers[name], DESKTOP);
+    await cycle(page, '12 6 999 4.7 173 0.65');
+    const modes = await page.$$eval('#design input', l => Object.fromEntries(l.map(e => [e.id.replace('design-', ''), e.inputMode])));
+    for (const f of Object.keys(OPTS))
+      assert.equal(modes[f], NEGATIVE.includes(f) ? 'text' : 'decimal', f);
+    await typeInto(page, '#design-tmin', '\u221230');
+    await typeInto(page, '#design-drift', '\uff0d１．５');
+    await page.keyboard.press('Tab');
+    await page.waitForFunction(() => /T -30〜70 °C.*Vbe の温度係数 -1\.5 mV\/K/.test(document.querySelector('#design-worst caption')
+      ?.textContent), { timeout: 10000 });
+    assert.equal(await page.evaluate(() => document.getElementById('design-why')?.isConnected ?? false), false);
+    // And in the table of circuits: read, then refused as a negative.
+    await paste(page, '12\t999\t470\t4.7\t100\t\u22120.6\n');
+    assert.match(await page.$eval('#design-circuits tbody tr', r => r.lastElementChild.textContent), /Vbe の「-0.6」は負の値です/);
+    await context.close();
+  });
+
+  test(`${name}: the table of circuits: 注 on its line, no empty strips, refusals and notes told apart, two 999s not a result`, async () => {
+    const { page, context } = await open(browsers[name], DESKTOP);
+    await filled(page);
+    const t = await page.evaluate(() => {
+      const table = document.querySelector('#design-circuits table');
+      const top = e => e.getBoundingClientRect().top;
+      const look = e => { const s = getComputedStyle(e); return [s.color, s.fontWeight, getComputedStyle(e.parentElement).backgroundColor]; };
+      const rows = [...table.tBodies[0].rows];
+      return {
+        head: [...table.tHead.rows[0].cells].map(top),
+        strips: rows.flatMap(r => [...r.cells].filter(c => c.getClientRects().length && c.textContent === '' &&
+          top(c) > top(r.cells[0]) + 1).map(() => [...r.cells].map(c => c.textContent).join(' '))),
+        rows: rows.map(r => ({ cells: [...r.cells].map(c => c.textContent), look: look(r.lastElementChild) })),
+      };
+    });
+    assert.ok(t.head.every(y => Math.abs(y - t.head[0]) < 1), `the head on one line: ${t.head}`);
+    assert.deepEqual(t.strips, [], 'no empty strip under a row');
+    const refused = t.rows.find(r => r.cells[1] === 'x'), noted = t.rows.find(r => r.cells[3] === '4700');
+    assert.match(refused.cells[8], /^入力できません：/);
+    assert.match(noted.cells[8], /^注：/);
+    assert.notDeepEqual(refused.look, noted.look, 'and they look apart');
+    // Two 999s: the first solved with the other taken as 999, no stage as
+    // typed: the entries as typed, no currents, said so.
+    const two = t.rows.find(r => r.cells.slice(0, 6).join(' ') === '12 6 999 999 100 0.6');
+    assert.ok(two, t.rows.map(r => r.cells.join(' ')).join('\n'));
+    assert.deepEqual(two.cells.slice(6, 8), ['', '']);
+    assert.match(two.cells[8], /^入力どおりには解いていません：999 が複数/);
+    assert.ok(!two.cells.join(' ').includes('*'), 'nothing marked solved');
+    await (await page.$('#design-circuits')).screenshot({ path: `${artifacts}/design-${name}-circuits-rows.png` });
+    await context.close();
+  });
+
+  test(`${name}: a target beyond a small-signal stage refused, a resistor under 0.01 KΩ in ohms, the kilo-ohm one way`, async () => {
+    const { page, context } = await open(browsers[name], DESKTOP);
+    await cycle(page, '12 0.60001 999 4.7 100 0.6');
+    await page.$eval('#design-ic', e => { e.value = '1e20'; e.dispatchEvent(new Event('change')); });
+    await page.waitForFunction(() => document.querySelector('#design-target .why'), { timeout: 10000 });
+    const got = await page.evaluate(() => {
+      const box = document.getElementById('design');
+      const attrs = [...box.querySelectorAll('*')].flatMap(e => ['aria-label', 'title', 'data-copy'].map(a => e.getAttribute(a) ?? ''));
+      return { target: document.getElementById('design-target').textContent, text: box.innerText, attrs: attrs.join('\n'),
+        notes: document.getElementById('design-notes').textContent };
+    });
+    assert.match(got.target, /目標の Ic（.+ mA）は 0 mA より大きく 100 mA 以下にしてください。.*The target Ic/);
+    assert.doesNotMatch(got.target, /Rc = /, 'no Rc for it');
+    assert.match(got.notes, /求めた Rb が 0\.4[0-9]* Ω、10 Ω〜10 MΩ の外です/);
+    for (const t of [got.text, got.attrs]) {
+      assert.doesNotMatch(t, /(^|[^0-9.])0\.00 ?KΩ/);
+      assert.doesNotMatch(t, /kΩ|ｋΩ/);
+    }
+    assert.match(got.text, /KΩ/);
+    await context.close();
+  });
+
+  test(`${name}: on a phone's width, captions wrap in view, and a table that scrolls says so`, async () => {
+    const viewport = name === 'chromium' ? PHONE : { width: 390, height: 844 };
+    const { page, context } = await open(browsers[name], viewport);
+    await filled(page);
+    const got = await page.evaluate(() => [...document.querySelectorAll('#design .table')].filter(b => b.getClientRects().length)
+      .map(b => ({
+        what: b.className, scrolls: b.scrollWidth > b.clientWidth + 1, box: b.getBoundingClientRect().right,
+        caption: b.querySelector('caption').getBoundingClientRect().right, cue: getComputedStyle(b, '::before').content,
+        cueRight: b.getBoundingClientRect().left + b.clientWidth, focusable: b.tabIndex >= 0,
+      })));
+    assert.ok(got.some(t => t.scrolls), 'a table too wide for the phone');
+    for (const t of got) {
+      assert.ok(t.caption <= t.box + 1 && t.caption <= viewport.width + 1, `${t.what}: caption to ${t.caption}, box ${t.box}`);
+      assert.equal(/スクロール/.test(t.cue), t.scrolls, `${t.what}: ${t.cue}`);
+      assert.equal(t.focusable, t.scrolls, `${t.what}: scrolled by keys`);
+    }
+    await page.screenshot({ path: `${artifacts}/design-${name}-phone-tables.png`, fullPage: true });
+    await context.close();
+  });
+
+  // Printed: the coefficients used, no hint without its field, each caption
+  // on its table's page, every number whole; the pages kept as PNG to look
+  // at.  (pdftotext and pdftoppm read the PDF: poppler-utils.)
+  test(`${name}: printed: the coefficients used, no hint without its field, captions with their tables, no number cut`, async () => {
+    const { page, context } = await open(browsers[name], DESKTOP);
+    await filled(page);
+    const captions = await page.$$eval('#design table', l => l.map(t => [t.caption.textContent, t.tHead.rows[0].lastElementChild.textContent]));
+    const pdf = await page.pdf({ format: 'A4' });
+    const file = `${artifacts}/design-${name}-print.pdf`;
+    writeFileSync(file, pdf);
+    const text = spawnSync('pdftotext', ['-enc', 'UTF-8', file, '-'], { encoding: 'utf8', maxBuffer: 1 << 24 });
+    assert.equal(text.status, 0, text.stderr);
+    assert.equal(spawnSync('pdftoppm', ['-png', '-r', '60', file, `${artifacts}/design-${name}-print`]).status, 0);
+    const pages = text.stdout.split('\f').map(squeeze), whole = pages.join('');
+    assert.ok(whole.includes(squeeze('Vbe の温度係数 -1.7 mV/K、XTB 1.3')), 'the coefficients used');
+    for (const hint of ['25 °C での値', 'この計算の Vcc と Vc から'])
+      assert.ok(!whole.includes(squeeze(hint)), `no hint without its field: ${hint}`);
+    // Each caption, in turn, on the page that holds its head's last cell
+    // after it.
+    let from = 0;
+    for (const [caption, last] of captions) {
+      const key = squeeze(caption).slice(0, 30), at = whole.indexOf(key, from);
+      assert.ok(at >= 0, `${key} printed`);
+      from = at + key.length;
+      let p = 0;
+      for (let end = pages[0].length; end <= at; end += pages[p].length)
+        p++;
+      const start = pages.slice(0, p).join('').length;
+      assert.ok(pages[p].indexOf(squeeze(last), at - start + key.length) > 0, `${key}: its table on its page, ${p + 1}`);
+    }
+    assert.ok(whole.includes('53109.876543'), 'a long entry whole');
+    assert.ok(!/[0-9]…/.test(whole), 'no number cut short');
     await context.close();
   });
 }
