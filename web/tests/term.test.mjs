@@ -1,8 +1,10 @@
 // The window's rules and its line input, as tables: bytes in, cells out;
-// keys in, lines and echo out.
+// keys in, lines and echo out.  With them, where the page sends a key
+// (keys.test.mjs).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Screen, LineInput, COLS, ROWS } from '../term.js';
+import './keys.test.mjs';
 
 const sjis = { 'Ω': [0x83, 0xb6], 'あ': [0x82, 0xa0], '電': [0x93, 0x64], 'ﾍ': [0xcd] };
 const bytes = (...parts) => parts.flatMap(p => typeof p === 'number' ? [p]
