@@ -286,6 +286,16 @@ function keepOffline() {
   designed.finally(() => requestAnimationFrame(() => navigator.serviceWorker.register('sw.js').catch(() => {})));
 }
 
+// The way out beside the window, shown in the frame after the one that
+// draws the first prompt: laid out before, it delays the program's start.
+let wayOut = false;
+function showWayOut() {
+  if (wayOut)
+    return;
+  wayOut = true;
+  requestAnimationFrame(() => requestAnimationFrame(() => { $('way-out').hidden = false; }));
+}
+
 function end(me) {
   if (me.state !== RUNNING)
     return;
@@ -336,6 +346,7 @@ function start() {
     },
     wait: () => {
       keepOffline();
+      showWayOut();
       return input.wait();
     },
     write(bytes) {

@@ -409,6 +409,9 @@ for (const name of ['chromium', 'firefox']) {
     await page.keyboard.type('4');
     await chord(page, 'Control', 'c');
     await inactive(page);
+    // The echo of 4 is drawn in the frame after its key, which the run's end
+    // may come before.
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
     const r = await rows(page);
     assert.deepEqual(r.slice(8, 11), [VCC + ' 12', VC + ' 4', '']);
     // A wait for a prompt that will not come ends at once, with the screen.
@@ -719,6 +722,9 @@ for (const name of ['chromium', 'firefox']) {
         }).map(e => [e.textContent.replace(/\s+/g, ' ').trim(), e.closest('[lang]').lang, parseFloat(getComputedStyle(e).fontSize)]);
     });
     const shown = async what => {
+      // (From the frame after the one that drew the first prompt.)
+      await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => new Promise(requestAnimationFrame))
+        .then(() => true));
       const texts = await wayOut();
       assert.ok(texts.some(([t, lang]) => /Esc/.test(t) && /窓から出/.test(t) && lang === 'ja'), `${what}: ${JSON.stringify(texts)}`);
       assert.ok(texts.some(([t, lang]) => /Esc leaves the window/.test(t) && lang === 'en'), `${what}: ${JSON.stringify(texts)}`);
