@@ -1324,6 +1324,11 @@ test('a phone of 390x844: the prompt being answered and the rule for the one to 
   assert.ok(header.some(l => l.includes(RULE)), 'the rule, as the window writes it');
   assert.ok(await readable(page, RULE), 'the rule at the first prompt');
   assert.ok(await readable(page, VCC.trim()), 'the first prompt');
+  // The desktop's line of the way out takes no room here, before the first
+  // prompt or after it.
+  const room = () => page.$eval('#win', w => [...w.children].filter(e => /Esc/.test(e.textContent))
+    .map(e => e.getBoundingClientRect().height));
+  assert.deepEqual((await room()).filter(h => h > 0), [], 'the way out\'s line');
   await enter(page, '12', VC, 'sendCharacter');
   for (const ch of '1'.repeat(50))
     await page.keyboard.sendCharacter(ch);
@@ -1332,6 +1337,7 @@ test('a phone of 390x844: the prompt being answered and the rule for the one to 
   assert.ok(await readable(page, VC.trim()), 'the prompt being answered, its row panned off');
   assert.ok(await readable(page, RULE), 'the rule, its row panned off');
   await page.screenshot({ path: `${artifacts}/phone-asking.png` });
+  assert.deepEqual((await room()).filter(h => h > 0), [], 'the way out\'s line, later');
   for (let i = 0; i < 50; i++)
     await page.keyboard.press('Backspace');
   for (const [e, next] of [['999', 'ベース抵抗  (KΩ)？'], ['470', 'コレクタ抵抗(KΩ)？'], ['4.7', '電流増幅率       ？'],
