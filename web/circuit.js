@@ -6,9 +6,9 @@
 //
 // Promises:
 //  - new CircuitView(beside) puts the drawing, under a switch that shows or
-//    hides it (remembered across visits), in the page just before the
-//    element `beside`, so that Shift+Tab from its first control reaches the
-//    switch; the page's style shows it after that element.
+//    hides it (remembered across visits), in the page just after the
+//    element `beside`, where the page's style shows it, so that Tab goes
+//    from that element's last control to the switch.
 //  - start() at each new run: the names again; read(bytes) and wrote(bytes)
 //    take the run's reads and writes as the program made them.
 //  - The drawing is an image named by its title; the same values are kept
@@ -100,7 +100,7 @@ export class CircuitView {
 <svg viewBox="0 0 320 412" role="img" aria-labelledby="circuit-name">
 <title id="circuit-name">コレクタ帰還バイアス回路の図</title>${DRAWING}</svg>
 <ul class="unseen"></ul>`;
-    beside.before(box);
+    beside.after(box);
     const svg = box.querySelector('svg'), list = box.querySelector('ul');
     this.labels = {};
     for (const q of ALL) {

@@ -68,6 +68,7 @@ function makeTexts(src) {
   const banner = the(dialogue, 'dialogue.cpp', 'banner', '*****');
   const refused = the(dialogue, 'dialogue.cpp', 'invalid-input message', '入力値が不適です');
   const menu = the(dialogue, 'dialogue.cpp', 'continue menu', '選択してください');
+  const rule = the(dialogue, 'dialogue.cpp', 'rule for the one to find', '999を入力');
   // The result lines: the texts with a number, each named before its は.
   const results = solve.filter(t => t.includes('%.2f'));
   if (results.length === 0)
@@ -99,7 +100,8 @@ function makeTexts(src) {
 //    writes them (a current's as its resistor's), the unit as the result
 //    line prints it.
 //  - BANNER, REFUSED (the invalid-input message), MENU (the continue
-//    menu's last row), each with its line ends.
+//    menu's last row), RULE (the legend's rule for the one to find), each
+//    with its line ends.
 export const QUANTITIES = [
 ${table.map(q => `  { key: ${js(q.key)}, name: ${js(q.name)}, prompt: ${js(q.prompt)}, result: ${js(q.result)}, ` +
   `letter: ${js(q.letter)}, sub: ${js(q.sub)}, unit: ${js(q.unit)} },`).join('\n')}
@@ -107,6 +109,7 @@ ${table.map(q => `  { key: ${js(q.key)}, name: ${js(q.name)}, prompt: ${js(q.pro
 export const BANNER = ${js(banner)};
 export const REFUSED = ${js(refused)};
 export const MENU = ${js(menu)};
+export const RULE = ${js(rule)};
 `;
 }
 

@@ -6,21 +6,28 @@
 //  - #screen holds the 25 rows as text, #title the window's title: the
 //    program file's address, at most 79 characters; "(Inactive TITLE)" once
 //    the run has ended, after which the window takes no more keys.
+//  - Where each key goes is keys.js's rule (route), given the kind of
+//    control with the focus and the run's state; here it is done.
 //  - While the focus is on the window, typed keys, pastes (key by key), a
 //    phone's on-screen keyboard and an IME's commits reach the line input;
 //    Tab enters a blank; Ctrl+C and Ctrl+Break end the run, Ctrl+Z the
 //    input.  A Mac's Cmd keys, Alt keys and function keys are the
 //    browser's, and so are the arrows, Page Up/Down, Home and End (they
-//    never reach the program).  Esc and Shift+Tab take the focus to the
-//    title bar's button, which starts a new run; once a run has ended,
+//    never reach the program).  Esc and Shift+Tab take the focus out, to
+//    the title bar's button, which starts a new run; from there the next
+//    Tab goes on past the window (to the drawing's switch, the design
+//    section), never back into it: a click, Shift+Tab from the switch or
+//    a key that types bring it back.  While the window has the focus in a
+//    run, #way-out beside it says so, in Japanese and English, and the
+//    input's description tells screen readers.  Once a run has ended,
 //    every key is the browser's (Tab moves on, Enter or Space press the
 //    button).
 //  - During a run, a key that types, pressed while the focus is elsewhere
-//    on the page (on nothing, a button, the drawing's switch), goes into the
-//    window and takes the focus back to it; a field keeps its keys, a button
-//    its Enter and Space, and Tab moves the focus as on any page.  Without
-//    the focus the window's cursor is a hollow box, with it the window has a
-//    navy frame.
+//    on the page (on nothing, a button, the drawing's switch, a link), goes
+//    into the window and takes the focus back to it; a field keeps its
+//    keys, a button its Enter and Space, and Tab moves the focus as on any
+//    page.  Without the focus the window's cursor is a hollow box, with it
+//    the window has a navy frame.
 //  - The button asks for a second press before it discards a run that has
 //    been typed at (#note says why); after the run, one press starts anew.
 //  - #note, beside the window, says in Japanese and English that the run has
@@ -28,7 +35,11 @@
 //  - After each drawing the page scrolls the cursor's cell into view, both
 //    ways, at any zoom.
 //  - On a touch screen #pad gives the keys that a keyboard for numbers may
-//    lack: minus, the exponent's E, Enter.
+//    lack: minus, the exponent's E, Enter (out of the Tab order); and
+//    #asking, under the window, what the program last asked (a prompt with
+//    the rule for the one to find, or its menu), read off its output with
+//    the texts of texts.js: the window's columns pan, and may hold them
+//    beyond the screen's edge.
 //  - What an IME is composing is drawn at the cursor, in the window's
 //    cells, underlined; the window's input sits on the cursor's cell, so
 //    that the IME opens its candidates there.
@@ -47,10 +58,12 @@
 //    kept in window.recorded (for tests).
 import { Screen, LineInput, ROWS, COLS, sjisBytes } from './term.js';
 import { CircuitView } from './circuit.js';  // circuit drawing
+import { route, pasteGoes, FOCUS } from './keys.js';
+import { QUANTITIES, MENU, RULE } from './texts.js';
 
 const $ = id => document.getElementById(id);
 const win = $('win'), screenEl = $('screen'), at = $('at'), keys = $('keys');
-const composeEl = $('compose'), said = $('said'), restart = $('restart'), noteEl = $('note');
+const composeEl = $('compose'), said = $('said'), restart = $('restart'), noteEl = $('note'), askingEl = $('asking');
 const title = new URL('biascalc.wasm', location.href).href.slice(0, 79);
 const record = location.hash === '#record';
 win.classList.add('started');  // fail.js: page.js did run
@@ -102,6 +115,10 @@ function draw() {
   }
   at.style.left = s.col * 0.5 + 'em';
   at.style.top = s.row * 1.25 + 'em';
+  const asking = run.state !== RUNNING || run.asked === null ? ''
+    : run.asked === MENU ? MENU.trim() : run.asked.trim() + '　' + RULE.trim();
+  if (askingEl.textContent !== asking)
+    askingEl.textContent = asking;
   drawComposition(s);
   follow();
 }
@@ -150,6 +167,20 @@ function drawComposition(s) {
 }
 
 const schedule = () => { frame = frame || requestAnimationFrame(draw); };
+
+// What the program last asked, read off its output: one of its prompts, or
+// its menu.  The tail kept is long enough for one that comes in pieces.
+const ASKS = [...QUANTITIES.filter(q => q.prompt !== null).map(q => q.prompt), MENU];
+const TAIL = 2 * Math.max(...ASKS.map(a => a.length));
+function heard(me, text) {
+  let tail = (me.tail + text).slice(-TAIL), end = -1;
+  for (const a of ASKS) {
+    const i = tail.lastIndexOf(a);
+    if (i >= 0 && i + a.length > end)
+      end = i + a.length, me.asked = a;
+  }
+  me.tail = end < 0 ? tail : tail.slice(end);
+}
 
 // What screen readers are told: text that the window shows, a block at a
 // time, the last hundred kept.
@@ -219,6 +250,7 @@ function failed(me, [ja, en], box = 'failed') {
   $(enEl).textContent = en;
   $(box).hidden = false;
   win.classList.add('failed');
+  schedule();  // #asking emptied
 }
 const crashed = (me, e) => failed(me, fault(e), 'crashed');
 
@@ -254,10 +286,21 @@ function keepOffline() {
   designed.finally(() => requestAnimationFrame(() => navigator.serviceWorker.register('sw.js').catch(() => {})));
 }
 
+// The way out beside the window, shown in the frame after the one that
+// draws the first prompt: laid out before, it delays the program's start.
+let wayOut = false;
+function showWayOut() {
+  if (wayOut)
+    return;
+  wayOut = true;
+  requestAnimationFrame(() => requestAnimationFrame(() => { $('way-out').hidden = false; }));
+}
+
 function end(me) {
   if (me.state !== RUNNING)
     return;
   me.state = ENDED;
+  schedule();  // #asking emptied
   win.classList.add('inactive');
   setTitle('(Inactive ' + title + ')');
   say($('title').textContent);
@@ -269,7 +312,7 @@ function start() {
     run.state = LEFT;
   const screen = new Screen();
   const input = new LineInput(screen);
-  const me = { screen, input, state: RUNNING, gone: [], dropped: 0 };
+  const me = { screen, input, state: RUNNING, gone: [], dropped: 0, tail: '', asked: null };
   const output = new TextDecoder('shift_jis'), lines = new TextDecoder('shift_jis');
   run = me;
   if (record)
@@ -303,6 +346,7 @@ function start() {
     },
     wait: () => {
       keepOffline();
+      showWayOut();
       return input.wait();
     },
     write(bytes) {
@@ -312,7 +356,9 @@ function start() {
         for (const b of bytes)
           window.recorded.push(b);
       screen.write(bytes);
-      say(output.decode(bytes, { stream: true }));
+      const text = output.decode(bytes, { stream: true });
+      say(text);
+      heard(me, text);
       circuit.wrote(bytes);  // circuit drawing
       schedule();
     },
@@ -352,56 +398,60 @@ function typing() {
   return run.input;
 }
 
-// A key pressed while the focus is elsewhere on the page, during a run: one
-// that types (and, from no control, Enter and Backspace) goes to the
-// window, which takes the focus back.  A field keeps every key, a button
-// or a link its Enter and Space; Tab and the rest are the browser's.
-function backToWindow(e) {
-  const t = document.activeElement || document.body, k = e.key;
-  if (run === null || run.state !== RUNNING || e.ctrlKey || e.altKey || t.isContentEditable ||
-      t.closest('input, textarea, select'))
-    return false;
-  const control = t !== document.body && t.closest('button, summary, a[href], [tabindex]') !== null;
-  const types = k.length === 1 && !(control && k === ' ');
-  const edits = !control && (k === 'Enter' || k === 'Backspace');
-  if (!types && !edits)
-    return false;
-  keys.focus({ preventScroll: true });
-  return true;
+// The kind of control that has the focus, for the page's rule of keys
+// (keys.js).
+function focusKind() {
+  const t = document.activeElement;
+  if (t === keys)
+    return FOCUS.window;
+  if (t === null || t === document.body || t === document.documentElement)
+    return FOCUS.page;
+  if (t.isContentEditable || t.closest('textarea'))
+    return FOCUS.text;
+  if (t.closest('input, select'))
+    return FOCUS.field;
+  if (t === restart)
+    return FOCUS.restart;
+  if (t.closest('summary'))
+    return FOCUS.summary;
+  if (t.closest('a[href]'))
+    return FOCUS.link;
+  return t.closest('button, [tabindex]') ? FOCUS.button : FOCUS.page;
+}
+
+// Once out of the window by Esc or Shift+Tab, the next Tab from 再実行 goes
+// on past it: the window's input is out of the order for that one move.
+let out = false;
+function past() {
+  keys.tabIndex = -1;
+  restart.addEventListener('blur', () => keys.removeAttribute('tabindex'), { once: true });
 }
 
 document.addEventListener('keydown', e => {
-  const k = e.key;
-  if (e.isComposing || k === 'Unidentified' || k === 'Process')
-    return;  // a phone's keyboard or an IME: an input event brings the text
-  if (e.metaKey || (document.activeElement !== keys && !backToWindow(e)))
-    return;  // Cmd+C copies, Cmd+V pastes, ...; the page's own keys
-  if (k === 'Escape') {
-    e.preventDefault();
+  const running = run !== null && run.state === RUNNING;
+  const to = route(e.key, { ctrl: e.ctrlKey, alt: e.altKey, shift: e.shiftKey, meta: e.metaKey, composing: e.isComposing },
+    focusKind(), { running, selected: e.ctrlKey && String(getSelection()) !== '', out });
+  if (to.to === 'browser')
+    return;
+  if (to.to === 'past') {
+    past();
+    return;  // the browser moves the focus on
+  }
+  e.preventDefault();
+  if (to.to === 'restart') {
+    out = true;
     restart.focus();
     return;
   }
+  if (document.activeElement !== keys)
+    keys.focus({ preventScroll: true });
   const input = typing();
-  if (input === null || (k === 'Tab' && e.shiftKey))
-    return;  // focus moves on
-  const ctrl = e.ctrlKey, letter = k.toLowerCase();
-  if (ctrl && letter === 'c' && String(getSelection()) !== '')
-    return;  // copy what is selected
-  const brk = k === 'Cancel' || (ctrl && (letter === 'c' || k === 'Pause'));
-  const eof = ctrl && letter === 'z';
-  if ((ctrl || e.altKey || /^F[0-9]+$/.test(k)) && !brk && !eof)
-    return;  // the browser's own: paste, reload, ...
-  if (brk)
+  if (input === null)
+    return;
+  if (to.key === 'Break')
     input.brk();
-  else if (eof)
-    input.key('CtrlZ');
-  else if (k === 'Tab')
-    input.key('\t');
-  else if (k === 'Enter' || k === 'Backspace' || k.length === 1)
-    input.key(k);
   else
-    return;  // the arrows, Page Up/Down, Home, End, ...
-  e.preventDefault();
+    input.key(to.key);
 });
 
 // Text that comes without a key of its own: on-screen keyboards, IMEs.
@@ -433,8 +483,8 @@ keys.addEventListener('compositionend', e => {
 });
 
 document.addEventListener('paste', e => {
-  if (e.target.closest?.('#design'))
-    return;  // the design section's own fields
+  if (pasteGoes(focusKind()) === 'browser')
+    return;  // a field's own
   e.preventDefault();
   const input = typing();
   if (input !== null)
@@ -450,6 +500,7 @@ $('view').addEventListener('click', () => {
 // The window shows whether it has the focus; the focus back on it, the
 // button asks again for a second press.
 keys.addEventListener('focus', () => {
+  out = false;
   win.classList.add('focused');
   arm(false);
 });

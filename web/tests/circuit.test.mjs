@@ -274,13 +274,11 @@ test('on a desktop: beside the window', async () => {
   await context.close();
 });
 
-test('keyboard alone: from the window, Esc and Shift+Tab reach the switch; Enter hides and shows it', async () => {
+test('keyboard alone: from the window, Esc and Tab reach the switch; Enter hides and shows it', async () => {
   const context = await newContext(DESKTOP);
   const page = await open(context);
   await page.keyboard.press('Escape');
-  await page.keyboard.down('Shift');
   await page.keyboard.press('Tab');
-  await page.keyboard.up('Shift');
   assert.equal(await page.evaluate(() => document.activeElement.tagName), 'SUMMARY');
   await page.keyboard.press('Enter');
   assert.equal(await page.$eval('#circuit', e => e.open), false);

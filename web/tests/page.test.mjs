@@ -111,6 +111,11 @@ async function zoomed(at, name, zoom) {
   return page;
 }
 const focused = page => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+// The same, a control without an id named by the part it is in.
+const where = page => page.evaluate(() => {
+  const e = document.activeElement;
+  return e.id || (e.closest('#circuit') ? 'circuit ' : e.closest('#design') ? 'design ' : '') + e.tagName;
+});
 
 
 async function chord(page, modifier, key) {
@@ -312,6 +317,18 @@ const contrasts = page => page.evaluate(() => {
 });
 const CONTRAST = 4.5;
 
+// Every English line seen outside the design section (whose own rules are
+// design.css's), 12px or more.
+async function englishReadable(page, what) {
+  const small = await page.evaluate(() => [...document.querySelectorAll('body *')].filter(e =>
+    [...e.childNodes].some(n => n.nodeType === 3 && n.textContent.trim() !== '') && e.closest('[lang]').lang === 'en' &&
+    e.closest('#design, .unseen') === null && e.checkVisibility({ visibilityProperty: true, opacityProperty: true }))
+    .map(e => [e.textContent.trim().slice(0, 30), parseFloat(getComputedStyle(e).fontSize)]).filter(([, px]) => px < 12));
+  assert.deepEqual(small, [], `${what}: English under 12px`);
+  assert.ok(await page.$$eval('[lang=en]', es => es.some(e => e.closest('#design') === null && e.checkVisibility())),
+    `${what}: some English seen`);
+}
+
 // The native program's bytes for a batch, in the Shift_JIS locale.
 function native(input) {
   const r = spawnSync(process.env.NATIVE, { input, env: { LOCPATH: process.env.LOCALE_DIR, LC_ALL: 'ja_JP.SJIS' } });
@@ -392,6 +409,9 @@ for (const name of ['chromium', 'firefox']) {
     await page.keyboard.type('4');
     await chord(page, 'Control', 'c');
     await inactive(page);
+    // The echo of 4 is drawn in the frame after its key, which the run's end
+    // may come before.
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
     const r = await rows(page);
     assert.deepEqual(r.slice(8, 11), [VCC + ' 12', VC + ' 4', '']);
     // A wait for a prompt that will not come ends at once, with the screen.
@@ -592,18 +612,239 @@ for (const name of ['chromium', 'firefox']) {
     await close(page);
   });
 
+  // Real keys, in a run at its menu, from each kind of control: what types
+  // goes to the window (the echo after the menu) and takes the focus; each
+  // control keeps its Enter and Space, a field and the table of circuits
+  // every key.
+  test(`${name}: where a key goes, from every kind of control`, async () => {
+    const page = await at({ setup: keysSeen });
+    await firstCycleTyped(page);
+    await page.waitForFunction(() => document.querySelector('#design button.copy') !== null, { timeout: 10000 });
+    await page.evaluate(() => {  // the page has no link of its own
+      const a = document.getElementById('page').appendChild(document.createElement('a'));
+      Object.assign(a, { id: 'probe', href: '#probe', textContent: 'probe' });
+    });
+    const echoRow = (await rows(page)).lastIndexOf(MENU) + 1;
+    const echo = async () => {
+      await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+      return (await rows(page))[echoRow];
+    };
+    // [kind, how the focus gets there, where it is then]
+    const kinds = [
+      ['the window', () => page.focus('#keys'), 'keys'],
+      ['the background', () => background(page), 'BODY'],
+      ['再実行', () => page.keyboard.press('Escape'), 'restart'],
+      ['回路図', () => page.focus('#circuit summary'), 'circuit SUMMARY'],
+      ['設計', () => page.focus('#design > summary'), 'design SUMMARY'],
+      ['the section\'s button', () => page.focus('#design-solve'), 'design-solve'],
+      ['a copy button', () => page.focus('#design button.copy'), 'design BUTTON'],
+      ['a link', () => page.focus('#probe'), 'probe'],
+    ];
+    for (const [what, focus, at] of kinds) {
+      await page.focus('#keys');
+      await focus();
+      assert.equal(await where(page), at, what);
+      await page.keyboard.type('7');
+      assert.equal(await echo(), '7', `${what}: a digit typed into the window`);
+      assert.equal(await focused(page), 'keys', `${what}: the focus back on the window`);
+      await page.keyboard.press('Backspace');
+      assert.equal(await echo(), '', what);
+    }
+    // From the background, Enter and Backspace too.
+    await page.keyboard.type('12');
+    await background(page);
+    await page.keyboard.press('Backspace');
+    assert.equal(await echo(), '1', 'Backspace from the background');
+    assert.equal(await focused(page), 'keys');
+    await page.keyboard.press('Backspace');
+    // A control's own Enter and Space: it is pressed, the window gets nothing.
+    const n = await page.evaluate(() => window.keysSeen.length);
+    for (const [what, focus, key, pressed, keeps] of [
+      ['回路図', () => page.focus('#circuit summary'), 'Enter', () => page.$eval('#circuit', e => !e.open)],
+      ['回路図', () => page.focus('#circuit summary'), ' ', () => page.$eval('#circuit', e => e.open)],
+      ['設計', () => page.focus('#design > summary'), ' ', () => page.$eval('#design', e => !e.open)],
+      ['設計', () => page.focus('#design > summary'), 'Enter', () => page.$eval('#design', e => e.open)],
+      ['再実行', () => page.keyboard.press('Escape'), 'Enter',
+        () => page.$eval('#note', e => /もう一度「再実行」を押すと/.test(e.textContent))],
+      ['the section\'s button', () => page.focus('#design-solve'), ' ', () => true],
+      // (Its copy may go through a field of its own, which takes the focus.)
+      ['a copy button', () => page.focus('#design button.copy'), 'Enter', () => page.waitForFunction(() =>
+        document.querySelector('#design button.copy').textContent === 'コピーしました', { timeout: 5000 }).then(() => true),
+      false],
+      ['a link', () => page.focus('#probe'), 'Enter', () => page.evaluate(() => location.hash === '#probe')],
+    ]) {
+      await page.focus('#keys');
+      await focus();
+      const at = await where(page);
+      await page.keyboard.press(key);
+      assert.ok(await pressed(), `${what}: ${JSON.stringify(key)} is its own`);
+      assert.equal(await echo(), '', `${what}: ${JSON.stringify(key)} not typed`);
+      if (keeps !== false)
+        assert.equal(await where(page), at, `${what}: the focus kept`);
+    }
+    assert.deepEqual(await page.evaluate(n => window.keysSeen.slice(n).filter(k => k[1] && k[0] !== 'Escape'), n), [],
+      'none taken but the Esc to 再実行');
+    // A field and the table of circuits keep every key they are typed.
+    const typedIn = async (selector, keys, want) => {
+      await page.focus(selector);
+      const n = await page.evaluate(() => window.keysSeen.length);
+      for (const k of keys)
+        await (k.length === 1 ? page.keyboard.type(k) : page.keyboard.press(k));
+      assert.equal(await page.$eval(selector, e => e.value), want, selector);
+      assert.equal(await page.evaluate(() => document.activeElement.id), selector.slice(1), `${selector}: the focus kept`);
+      assert.equal(await echo(), '', `${selector}: nothing typed into the window`);
+      assert.deepEqual(await page.evaluate(n => window.keysSeen.slice(n).filter(k => k[1]), n), [], `${selector}: none taken`);
+    };
+    await typedIn('#design-min', ['7', '5', ' ', 'Backspace', 'Backspace', 'Enter'], '7');
+    await typedIn('#design-min', ['Backspace', 'Enter'], '');
+    await typedIn('#design-paste', [...'12 6 999 4.7 173 0.65', 'Enter', ...'9 4.5 999 2.2 150 0.655', 'Backspace'],
+      '12 6 999 4.7 173 0.65\n9 4.5 999 2.2 150 0.65');
+    assert.deepEqual((await rows(page)).slice(0, echoRow), firstCycle, 'the window as it was');
+    assert.deepEqual(page.errors, []);
+    await close(page);
+  });
+
+  // The way forward: out of the window by Esc, then Tab, to the controls
+  // after it, never back into it by Tab; in again by Shift+Tab or a click.
+  // The way out is shown beside the window while it has the focus.
+  test(`${name}: forward out of the window: Esc, then Tab, to 回路図 and 設計, never back into it; the way out shown`, async () => {
+    const page = await at({ setup: keysSeen });
+    // The texts seen in or beside the window that tell of Esc: their
+    // words, language and size.
+    const wayOut = () => page.evaluate(() => {
+      const w = document.getElementById('win').getBoundingClientRect();
+      return [...document.querySelectorAll('body *')].filter(e => [...e.childNodes].some(n => n.nodeType === 3 &&
+        /Esc/.test(n.textContent)) && e.checkVisibility({ visibilityProperty: true, opacityProperty: true }))
+        .filter(e => {
+          const b = e.getBoundingClientRect();
+          return b.width > 0 && b.left >= w.left - 20 && b.right <= w.right + 20 && b.top >= w.top - 40 &&
+            b.bottom <= w.bottom + 40;
+        }).map(e => [e.textContent.replace(/\s+/g, ' ').trim(), e.closest('[lang]').lang, parseFloat(getComputedStyle(e).fontSize)]);
+    });
+    const shown = async what => {
+      // (From the frame after the one that drew the first prompt.)
+      await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => new Promise(requestAnimationFrame))
+        .then(() => true));
+      const texts = await wayOut();
+      assert.ok(texts.some(([t, lang]) => /Esc/.test(t) && /窓から出/.test(t) && lang === 'ja'), `${what}: ${JSON.stringify(texts)}`);
+      assert.ok(texts.some(([t, lang]) => /Esc leaves the window/.test(t) && lang === 'en'), `${what}: ${JSON.stringify(texts)}`);
+      assert.deepEqual(texts.filter(([, , size]) => size < 12), [], `${what}: smaller than 12px`);
+    };
+    await shown('the first prompt');
+    await page.screenshot({ path: `${artifacts}/${name}-way-out.png` });
+    await background(page);
+    assert.deepEqual(await wayOut(), [], 'not shown without the focus');
+    await page.click('#screen');
+    await shown('clicked');
+    const screen = await rows(page);
+    const n = await page.evaluate(() => window.keysSeen.length);
+    await page.keyboard.press('Escape');
+    assert.equal(await where(page), 'restart');
+    assert.deepEqual(await wayOut(), [], 'not shown once out');
+    await page.keyboard.press('Tab');
+    assert.equal(await where(page), 'circuit SUMMARY', 'Tab after Esc');
+    await page.keyboard.press('Tab');
+    assert.equal(await where(page), 'design SUMMARY', 'the next Tab');
+    // On past the page's end and into it again, never into the window: in
+    // Chromium round the page, past 再実行 again; headless Firefox comes
+    // back to the last control.
+    const path = [];
+    const done = () => path.filter(p => p === 'circuit SUMMARY').length === 2 ||
+      (path.includes('BODY') && !['BODY', 'restart'].includes(path.at(-1)));
+    while (!done() && path.length < 40) {
+      await page.keyboard.press('Tab');
+      path.push(await where(page));
+    }
+    assert.ok(path.includes('BODY') && !path.includes('keys') && path.length < 40, path.join(', '));
+    if (name === 'chromium')
+      assert.equal(path[path.indexOf('restart') + 1], 'circuit SUMMARY', path.join(', '));
+    assert.deepEqual(await page.evaluate(n => window.keysSeen.slice(n).filter(k => k[0] === 'Tab' && k[1]), n), [],
+      'no Tab taken');
+    assert.deepEqual(await rows(page), screen, 'nothing typed');
+    // Shift+Tab from 回路図 goes back in; there Tab is a blank again.
+    await page.focus('#circuit summary');
+    await chord(page, 'Shift', 'Tab');
+    assert.equal(await where(page), 'keys', 'Shift+Tab from 回路図');
+    await shown('back by Shift+Tab');
+    await page.keyboard.type('1');
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('2');
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.equal((await rows(page))[8], VCC + ' 1 2');
+    // Out by Shift+Tab the same way; a click brings it back, and Tab types.
+    await chord(page, 'Shift', 'Tab');
+    assert.equal(await where(page), 'restart');
+    await page.keyboard.press('Tab');
+    assert.equal(await where(page), 'circuit SUMMARY', 'Tab after Shift+Tab');
+    await page.keyboard.press('Escape');
+    await page.click('#screen');
+    assert.equal(await where(page), 'keys');
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('4');
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.equal((await rows(page))[8], VCC + ' 1 2 4');
+    assert.equal(await where(page), 'keys', 'Tab in the window after a click');
+    // Out, and 再実行 pressed: the new run has the window, and Tab in it types.
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Enter');  // asks: the run was typed at
+    await page.keyboard.press('Enter');
+    await prompt(page, VCC);
+    assert.equal(await where(page), 'keys');
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('3');
+    await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+    assert.equal((await rows(page))[8], VCC + '  3');
+    assert.deepEqual(page.errors, []);
+    await close(page);
+  });
+
+  // What the page is, above it; the window's title bar the program's
+  // address still; every English line of the page (the design section's
+  // aside) 12px or more, in each state the page can show.
+  test(`${name}: a heading says what the page is, in Japanese and English; English in 12px and more`, async () => {
+    const page = await at();
+    const headings = await page.$$eval('h1', es => es.map(e => [e.textContent.replace(/\s+/g, ' ').trim(),
+      [...e.querySelectorAll('[lang=en]')].map(en => en.textContent.trim()), e.checkVisibility(),
+      e.getBoundingClientRect().top]));
+    assert.equal(headings.length, 1, JSON.stringify(headings));
+    const [[text, english, seen, top]] = headings;
+    assert.match(text, /コレクタ帰還バイアス/);
+    assert.match(english.join(' '), /collector-feedback bias/i);
+    assert.ok(seen && top >= 0 && top < (await box(page, '#win')).y, 'seen, above the window');
+    const docTitle = await page.title();
+    assert.ok(docTitle.includes(text.replace(english[0], '').trim()) && docTitle.includes(english[0]), docTitle);
+    assert.equal(await title(page), site.url + 'biascalc.wasm', 'the title bar: the address');
+    await englishReadable(page, 'the first prompt');
+    await page.keyboard.type('12');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Enter');
+    await englishReadable(page, '再実行 asking again');
+    await page.focus('#keys');
+    await chord(page, 'Control', 'c');
+    await inactive(page);
+    await englishReadable(page, 'the run ended');
+    await close(page);
+    const broken = await serve(siteDir, { files: { '/biascalc.wasm': null } });
+    const failed = await at({ url: broken.url, ready: null });
+    await failed.waitForSelector('#failed:not([hidden])', { timeout: 5000 });
+    await englishReadable(failed, 'a failed load');
+    await close(failed);
+    broken.close();
+  });
+
   test(`${name}: Tab from the page's background moves the focus, as on any page`, async () => {
     const page = await at({ setup: keysSeen });
-    // A point of the page's own grey, beside the window, the drawing and
-    // the section (where, the fonts decide): a click on the section, after
-    // its last control, would be followed by a Tab out of the page, as
+    // A point of the page's own grey before the window (above it, where
+    // the fonts decide): from the grey after it, beside or below the
+    // drawing and the section, Tab goes on to them and out of the page, as
     // after the last control of any page.
     const [x, y] = await page.evaluate(() => {
-      for (let y = innerHeight - 5; y > 0; y -= 20)
+      const top = document.getElementById('win').getBoundingClientRect().top;
+      for (let y = 1; y < top; y += 4)
         for (let x = 5; x < innerWidth; x += 20)
           if (document.elementFromPoint(x, y)?.id === 'page')
             return [x, y];
-      return [5, innerHeight - 5];
+      return [5, 1];
     });
     await page.mouse.click(x, y);
     assert.equal(await page.evaluate((x, y) => document.elementFromPoint(x, y).id, x, y), 'page');
@@ -772,7 +1013,7 @@ for (const name of ['chromium', 'firefox']) {
     const checks = [
       ['window', () => page.focus('#keys'), '#win', 6],
       ['restart', () => page.keyboard.press('Escape'), '#restart', 0],
-      ['circuit', () => chord(page, 'Shift', 'Tab'), '#circuit summary', 0],
+      ['circuit', () => page.keyboard.press('Tab'), '#circuit summary', 0],
       ['design', () => page.focus('#design > summary'), '#design > summary', 0],
     ];
     await page.waitForFunction(() => !document.getElementById('design').hidden, { timeout: 5000 });
@@ -984,7 +1225,7 @@ for (const [what, viewport] of [['portrait', PHONE], ['portrait 390x844', { ...P
     // sideways, the window's columns do.
     const win = await box(page, '#win');
     assert.ok(win.x >= 0 && win.x + win.width <= viewport.width, `${win.x}+${win.width}`);
-    const small = await page.evaluate(() => [...document.querySelectorAll('#bar *, #screen i, #screen b, #note, #pad *, summary')]
+    const small = await page.evaluate(() => [...document.querySelectorAll('#bar *, #screen i, #screen b, #note, #pad *, summary, #asking, #heading *')]
       .map(e => [e.id || e.tagName, parseFloat(getComputedStyle(e).fontSize)]).filter(([, size]) => size < 12));
     assert.deepEqual(small, [], 'text smaller than 12px');
     // Every control seen, the design section's too once it is in.
@@ -1041,6 +1282,91 @@ for (const [what, viewport] of [['portrait', PHONE], ['portrait 390x844', { ...P
     await close(page);
   });
 }
+
+// Whether a text is drawn whole where it can be read without panning:
+// within the visual viewport and every box that clips it, in 12px or more.
+const readable = (page, text) => page.evaluate(text => {
+  const v = visualViewport;
+  const inside = (r, b) => r.left >= b.left - 0.5 && r.right <= b.right + 0.5 && r.top >= b.top - 0.5 &&
+    r.bottom <= b.bottom + 0.5;
+  const holders = [...document.querySelectorAll('body *')].filter(e => e.textContent.includes(text) &&
+    ![...e.children].some(c => c.textContent.includes(text)) && e.checkVisibility({ visibilityProperty: true,
+    opacityProperty: true }));
+  return holders.some(e => {
+    const nodes = [], walk = document.createTreeWalker(e, NodeFilter.SHOW_TEXT);
+    while (walk.nextNode())
+      nodes.push(walk.currentNode);
+    const at = i => {
+      for (const n of nodes) {
+        if (i <= n.length)
+          return [n, i];
+        i -= n.length;
+      }
+    };
+    const start = e.textContent.indexOf(text), range = document.createRange();
+    range.setStart(...at(start));
+    range.setEnd(...at(start + text.length));
+    const rects = [...range.getClientRects()].filter(r => r.width > 0);
+    const clips = [{ left: v.offsetLeft, right: v.offsetLeft + v.width, top: v.offsetTop, bottom: v.offsetTop + v.height }];
+    for (let a = e; a !== null; a = a.parentElement)
+      if (getComputedStyle(a).overflowX !== 'visible')
+        clips.push(a.getBoundingClientRect());
+    return rects.length > 0 && rects.every(r => clips.every(c => inside(r, c))) &&
+      parseFloat(getComputedStyle(e).fontSize) >= 12;
+  });
+}, text);
+
+// On a phone the window's 80 columns pan: what the program asks, and its
+// rule for the one to find, are readable all the same.
+test('a phone of 390x844: the prompt being answered and the rule for the one to find, readable without panning', async () => {
+  const page = await chromium({ viewport: { ...PHONE, width: 390, height: 844 } });
+  const RULE = '（知りたい項目は999を入力）';
+  assert.ok(header.some(l => l.includes(RULE)), 'the rule, as the window writes it');
+  assert.ok(await readable(page, RULE), 'the rule at the first prompt');
+  assert.ok(await readable(page, VCC.trim()), 'the first prompt');
+  // The desktop's line of the way out takes no room here, before the first
+  // prompt or after it.
+  const room = () => page.$eval('#win', w => [...w.children].filter(e => /Esc/.test(e.textContent))
+    .map(e => e.getBoundingClientRect().height));
+  assert.deepEqual((await room()).filter(h => h > 0), [], 'the way out\'s line');
+  await enter(page, '12', VC, 'sendCharacter');
+  for (const ch of '1'.repeat(50))
+    await page.keyboard.sendCharacter(ch);
+  assert.ok(await cursorSeen(page), 'the cursor followed: the columns panned');
+  assert.ok(await page.$eval('#view', e => e.scrollLeft > 0), 'panned');
+  assert.ok(await readable(page, VC.trim()), 'the prompt being answered, its row panned off');
+  assert.ok(await readable(page, RULE), 'the rule, its row panned off');
+  await page.screenshot({ path: `${artifacts}/phone-asking.png` });
+  assert.deepEqual((await room()).filter(h => h > 0), [], 'the way out\'s line, later');
+  for (let i = 0; i < 50; i++)
+    await page.keyboard.press('Backspace');
+  for (const [e, next] of [['999', 'ベース抵抗  (KΩ)？'], ['470', 'コレクタ抵抗(KΩ)？'], ['4.7', '電流増幅率       ？'],
+    ['100', VBE]]) {
+    await enter(page, e, next, 'sendCharacter');
+    assert.ok(await readable(page, next.trim()), next);
+  }
+  await enter(page, '0.6', MENU, 'sendCharacter');
+  assert.ok(await readable(page, MENU.trim()), 'the menu');
+  assert.deepEqual(page.errors, []);
+  await close(page);
+});
+
+test('a phone: English in 12px and more, a failed load\'s too', async () => {
+  const page = await chromium({ viewport: { ...PHONE, width: 390, height: 844 } });
+  await englishReadable(page, 'the first prompt');
+  await page.screenshot({ path: `${artifacts}/phone-heading.png` });
+  await close(page);
+  const broken = await serve(siteDir, { files: { '/biascalc.wasm': null } });
+  const failed = await chromium({ url: broken.url, ready: null, viewport: { ...PHONE, width: 390, height: 844 } });
+  await failed.waitForSelector('#failed:not([hidden])', { timeout: 5000 });
+  await englishReadable(failed, 'a failed load');
+  await close(failed);
+  broken.close();
+  const aborted = await chromium({ setup: abortAtRead, ready: null, viewport: { ...PHONE, width: 390, height: 844 } });
+  await aborted.waitForSelector('#crashed:not([hidden])', { timeout: 5000 });
+  await englishReadable(aborted, 'a run that failed');
+  await close(aborted);
+});
 
 test('an IME: the text composed is drawn at the cursor, underlined; its commit is typed', async () => {
   const page = await chromium();
@@ -1138,10 +1464,11 @@ test('screen readers: one reading: the output once, as text, in a hidden live re
     const { name, description } = await page.accessibility.snapshot({ root: await page.$(selector) });
     return [name, description];
   };
-  assert.deepEqual(await ax('#keys'),
-    ['入力', '数値を入力して Enter。Tab は空白になります。Ctrl+C で実行を終えます。Esc で「再実行」ボタンへ移ります。']);
+  assert.deepEqual(await ax('#keys'), ['入力', '数値を入力して Enter。Tab は空白になります。Ctrl+C で実行を終えます。 ' +
+    'Esc：この窓から出て「再実行」へ。続く Tab で回路図・設計へ進みます。 Esc leaves the window for 再実行; Tab then goes on to ' +
+    '回路図 and 設計.']);
   assert.match((await ax('#restart')).join(' '), /^再実行 新しい実行を始めます。.*Esc/);
-  assert.match(await page.title(), /^biascalc — コレクタ帰還バイアスの計算$/);
+  assert.match(await page.title(), /^biascalc — コレクタ帰還バイアスの計算 \/ Collector-feedback bias calculator$/);
   const said = () => page.$$eval('#said > *', e => e.map(p => p.textContent.replace(/ +$/gm, '')));
   assert.deepEqual(await said(), [[...header, VCC].join('\n')]);
   await page.keyboard.type('1');
@@ -1242,7 +1569,7 @@ test('offline: the service worker keeps the site, named by its build; a new buil
   assert.deepEqual(paths, ['/', '/biascalc.js', '/biascalc.wasm', '/biasdesign.wasm', '/circuit.css', '/circuit.js',
     '/cycle.js', '/design-amp.js', '/design-model.js', '/design-netlist.js', '/design-plot.js', '/design-records.js',
     '/design-series.js', '/design-solver.js', '/design.css',
-    '/design.js', '/fail.js', '/icon-192.png', '/icon-512.png', '/icon.svg',
+    '/design.js', '/fail.js', '/icon-192.png', '/icon-512.png', '/icon.svg', '/keys.js',
     '/manifest.webmanifest', '/page.css', '/page.js', '/term.js', '/texts.js']);
   // No network at all: the server gone, the browser offline.
   own.close();

@@ -1,8 +1,10 @@
 // The window's rules and its line input, as tables: bytes in, cells out;
-// keys in, lines and echo out.
+// keys in, lines and echo out.  With them, where the page sends a key
+// (keys.test.mjs).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Screen, LineInput, COLS, ROWS } from '../term.js';
+import './keys.test.mjs';
 
 const sjis = { 'Ω': [0x83, 0xb6], 'あ': [0x82, 0xa0], '電': [0x93, 0x64], 'ﾍ': [0xcd] };
 const bytes = (...parts) => parts.flatMap(p => typeof p === 'number' ? [p]
@@ -72,7 +74,8 @@ test('the window', async t => {
 });
 
 // Keys typed at a read.  [what, keys (a string is one key a character), the
-// lines the reads answer, the screen's top rows afterwards]
+// lines the reads answer, the screen's top rows afterwards, and what the
+// program wrote before the read, if anything]
 const E = 'Enter', B = 'Backspace', Z = 'CtrlZ';
 const many = (k, n) => Array(n).fill(k);
 const inputs = [
@@ -97,6 +100,14 @@ const inputs = [
     [...'１２．５', '\u3000', ...'－３Ｅ＋２', '\u3000', ...'ｅ－１', E], ['12.5 -3E+2 e-1\n'], ['12.5 -3E+2 e-1']],
   ['the first and last full-width forms of ASCII, and none beyond them (the yen sign, the long vowel mark)',
     [...'！～￥ー', E], [[0x21, 0x7e, 0x81, 0x8f, 0x81, 0x5b, 0x0a]], ['!~￥ー']],
+  // On the bottom row the 80th character scrolls the rows up: the cells to
+  // blank are a row higher than where they were typed.
+  ['Backspace across a wrap on the bottom row, once the rows have moved up', [...many('a', 81), B, B, E],
+    [a(79) + '\n'], [...Array.from({ length: 23 }, (_, i) => `L${i + 1}`), a(79), ''], lines(24)],
+  ['Backspace over a whole line wrapped on the bottom row', [...many('a', 81), ...many(B, 81), '7', E],
+    ['7\n'], [...Array.from({ length: 23 }, (_, i) => `L${i + 1}`), '7', ''], lines(24)],
+  ['Backspace over a two-cell character that wrapped from the bottom row', [...many('a', 79), 'Ω', B, B, E],
+    [a(78) + '\n'], [...Array.from({ length: 23 }, (_, i) => `L${i + 1}`), a(78), ''], lines(24)],
 ];
 
 // Text pasted at a read.  [what, the text, the lines the reads answer, the
@@ -129,9 +140,11 @@ async function readLines(input, count) {
 const asBytes = l => typeof l === 'string' ? [...Buffer.from(l, 'latin1')] : l;
 
 test('the line input', async t => {
-  for (const [what, keys, want, rows] of inputs) {
+  for (const [what, keys, want, rows, written] of inputs) {
     await t.test(what, async () => {
       const s = new Screen();
+      if (written)
+        s.write(bytes(written));
       const input = new LineInput(s);
       const reading = readLines(input, want.length);
       keys.forEach(k => input.key(k));  // typed while the program waits

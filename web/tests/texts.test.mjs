@@ -11,7 +11,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const src = fileURLToPath(new URL('../../src', import.meta.url));
 const make = fileURLToPath(new URL('../make-texts.mjs', import.meta.url));
-const { QUANTITIES, BANNER, REFUSED, MENU } = await import(pathToFileURL(join(process.env.SITE, 'texts.js')));
+const { QUANTITIES, BANNER, REFUSED, MENU, RULE } = await import(pathToFileURL(join(process.env.SITE, 'texts.js')));
 
 test('each quantity with its name, its prompt and its result line, in the order asked, then the currents', () => {
   assert.deepEqual(QUANTITIES.map(q => [q.key, q.name, q.prompt !== null, q.result.split('%.2f').length]), [
@@ -23,8 +23,8 @@ test('each quantity with its name, its prompt and its result line, in the order 
   assert.deepEqual(QUANTITIES.map(q => q.letter + '_' + q.sub + ' ' + q.unit),
     ['V_CC V', 'V_C V', 'R_B KΩ', 'R_C KΩ', 'h_FE ', 'V_BE V', 'I_C mA', 'I_B μA']);
   assert.equal(QUANTITIES[7].result, '     ベース電流は　  %.2fμＡ　\n');
-  assert.deepEqual([BANNER, REFUSED, MENU], ['                ******   Velmorandiskarthen   *****\n\n',
-    '      入力値が不適です。\n', '        選択してください。\n']);
+  assert.deepEqual([BANNER, REFUSED, MENU, RULE], ['                ******   Velmorandiskarthen   *****\n\n',
+    '      入力値が不適です。\n', '        選択してください。\n', '（知りたい項目は999を入力）\n\n']);
 });
 
 // A copy of the sources with one file changed: what make-texts.mjs says of it.
@@ -65,6 +65,8 @@ const broken = [
   ['the banner without its asterisks', 'dialogue.cpp', s => s.replace(/\*{5,}/g, '====='), /no banner/],
   ['a prompt that the legend does not name', 'dialogue.cpp', s => s.replace('ﾍﾞｰｽ･ｴﾐｯﾀ電圧 (V)？', 'ﾍﾞｰｽ電圧     (V)？'),
     /legend names no ﾍﾞｰｽ電圧/],
+  ['the rule for the one to find reworded', 'dialogue.cpp', s => s.replace('999を入力', '999を入れる'),
+    /no rule for the one to find/],
   ['a text continued on a second literal', 'dialogue.cpp',
     s => s.replace('con_printf("      入力値が不適です。\\n");', 'con_printf("      入力値が" "不適です。\\n");'),
     /no invalid-input message/],
