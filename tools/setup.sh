@@ -29,6 +29,7 @@ tmux
 g++-aarch64-linux-gnu qemu-user
 g++-mingw-w64-x86-64 wine64
 emscripten node-acorn chromium firefox-esr fonts-noto-cjk
+node-ws
 xvfb xterm xdotool fontconfig fonts-vlgothic
 man-db groff-base mandoc
 lintian dpkg-dev
@@ -43,6 +44,7 @@ lintian dpkg-dev
 # g++-mingw-w64-x86-64 wine64         the Windows suite
 # emscripten node-acorn chromium firefox-esr fonts-noto-cjk  the web build and
 #     its tests (the page in both browsers)
+# node-ws                   the page tests' driver's WebSocket, to Firefox ESR
 # xvfb xterm xdotool fontconfig fonts-vlgothic  the wide-character terminal test
 # man-db groff-base mandoc  the manual page check; mandoc also makes the
 #                           Windows zip's manual in HTML

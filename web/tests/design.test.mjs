@@ -3,17 +3,19 @@
 // case by case; then the section in headless Chromium and Firefox ESR,
 // typed at as a person would.
 //   SITE       the built site (build-web/web)
-//   NODE_DIR   where npm ci put puppeteer-core
+//   BIASCALC_BROWSER  chromium or firefox: that browser's tests alone; none: those in node
 //   NATIVE     the native biascalc, LOCALE_DIR the Shift_JIS locale for it
 //   ARTIFACTS  where the screenshots go
-import { test, before, after } from 'node:test';
+import { test as eachTest, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { circuitBatch } from './circuits.mjs';
 import { serve } from './serve.mjs';
-import { launch } from './browsers.mjs';
+import { launch, sorted, tested } from './browsers.mjs';
+
+const test = sorted(eachTest);
 
 // The site's own modules, with the texts made when it was built.
 const { CycleReader } = await import(pathToFileURL(process.env.SITE + '/cycle.js'));
@@ -29,8 +31,8 @@ const browsers = {};
 before(async () => {
   solver = await Solver.load(readFileSync(process.env.SITE + '/biasdesign.wasm'));
   site = await serve(process.env.SITE);
-  browsers.chromium = await launch('chromium', process.env.NODE_DIR);
-  browsers.firefox = await launch('firefox', process.env.NODE_DIR);
+  for (const name of tested)
+    browsers[name] = await launch(name);
 });
 after(async () => {
   for (const b of Object.values(browsers)) {
