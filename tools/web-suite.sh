@@ -102,7 +102,7 @@ chromium|firefox)
     # A browser that cannot start at all says why, once, before its tests.
     node "$tests/browsers.mjs" chromium
     [ "$part" = chromium ] || node "$tests/browsers.mjs" firefox
-    export BIASCALC_BROWSER=$part
+    export BIASCALC_BROWSER="$part"
     node "$tests/page.test.mjs"
     # The circuit drawing, in Chromium.
     [ "$part" = firefox ] || node "$tests/circuit.test.mjs"

@@ -85,7 +85,8 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     await (await launch(name)).close();
   } catch (e) {
     if (name === 'chromium' && /No usable sandbox/.test(e.message)) {
-      console.log(`SKIP: Chromium cannot start here without its sandbox (Debian package chromium-sandbox): ${e.message}`);
+      console.log('SKIP: Chromium finds no sandbox here, and runs with none only where it needs none (Debian package chromium-sandbox)');
+      console.error(e.message);
       process.exit(77);
     }
     console.error(e.message);

@@ -780,7 +780,10 @@ async function launchChromium({ executablePath, args = [], userDataDir, env }) {
       reject(new Error(`Chromium ended as it started (${signal || 'status ' + code}):\n${tail()}`)), 100));
   });
   try {
-    await bounded(Promise.race([browser.connection.send('Browser.getVersion'), failed]), 60000,
+    // (An answer that fails as the browser ends: what it said before it did.)
+    const answer = browser.connection.send('Browser.getVersion')
+      .catch(e => bounded(failed, 1000, () => e));
+    await bounded(Promise.race([answer, failed]), 60000,
       () => new Error(`Chromium did not answer in 60 s:\n${tail()}`));
   } catch (e) {
     child.kill('SIGKILL');

@@ -601,7 +601,9 @@ for (const name of ['chromium', 'firefox']) {
     // A point of the page's own grey, beside the window, the drawing and
     // the section (where, the fonts decide): a click on the section, after
     // its last control, would be followed by a Tab out of the page, as
-    // after the last control of any page.
+    // after the last control of any page.  Once the section is in: the
+    // place it will take is no such point.
+    await page.waitForFunction(() => !document.getElementById('design').hidden, { timeout: 5000 });
     const [x, y] = await page.evaluate(() => {
       for (let y = innerHeight - 5; y > 0; y -= 20)
         for (let x = 5; x < innerWidth; x += 20)
