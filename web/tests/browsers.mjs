@@ -25,7 +25,7 @@ export const inNode = chosen === undefined || chosen === 'none';
 // node:test's test for a file that holds several kinds: a test whose name
 // starts "chromium: " or "firefox: " is that browser's; any other is of
 // `rest` (node, or the one browser that the file's other tests use).
-export const sorted = (test, rest = 'node') => (name, ...more) => {
+export const selected = (test, rest = 'node') => (name, ...more) => {
   const of = name.match(/^(chromium|firefox): /)?.[1] ?? rest;
   if (of === 'node' ? inNode : tested.includes(of))
     test(name, ...more);

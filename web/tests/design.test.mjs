@@ -13,9 +13,9 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { circuitBatch } from './circuits.mjs';
 import { serve } from './serve.mjs';
-import { launch, sorted, tested } from './browsers.mjs';
+import { launch, selected, tested } from './browsers.mjs';
 
-const test = sorted(eachTest);
+const test = selected(eachTest);
 
 // The site's own modules, with the texts made when it was built.
 const { CycleReader } = await import(pathToFileURL(process.env.SITE + '/cycle.js'));

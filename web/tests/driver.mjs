@@ -10,13 +10,16 @@
 //            userDataDir, env })            -> Browser
 //   Browser        newPage, createBrowserContext, close, process
 //   BrowserContext newPage, close
-//   Page           goto, reload, close, evaluate, evaluateOnNewDocument, $,
-//                  $eval, $$eval, waitForFunction, waitForSelector, click,
-//                  tap, focus, title, screenshot, pdf, setViewport, on,
-//                  browserContext, keyboard, mouse; in Chromium also
+//   Page           goto, reload, close, url, evaluate, evaluateOnNewDocument,
+//                  $, $$, $eval, $$eval, waitForFunction, waitForSelector,
+//                  click, tap, focus, hover, type, title, screenshot, pdf,
+//                  setViewport, on, browserContext; keyboard (down, up,
+//                  press, type, sendCharacter), mouse (move, down, up,
+//                  click); in Chromium also
 //                  createCDPSession, setOfflineMode, emulateMediaType,
 //                  emulateMediaFeatures, setRequestInterception, accessibility
-//   ElementHandle  click, tap, focus, screenshot, evaluate, boundingBox
+//   ElementHandle  click, tap, focus, hover, type, screenshot, evaluate,
+//                  boundingBox
 import { spawn } from 'node:child_process';
 import { EventEmitter } from 'node:events';
 import { writeFileSync } from 'node:fs';
@@ -47,6 +50,7 @@ function stderrTail(child) {
   return () => tail.trim().split('\n').slice(-12).join('\n');
 }
 
+const pause = ms => ms > 0 ? new Promise(r => setTimeout(r, ms)) : Promise.resolve();
 const functionText = fn => typeof fn === 'function' ? String(fn) : `() => (${fn})`;
 
 // In the page: an element scrolled into view unless all of it is in view
@@ -156,6 +160,14 @@ export class ElementHandle extends Handle {
     const [x, y] = await this.page.call(CLICK_POINT, [this]);
     await this.page.touchTap(x, y);
   }
+  async hover() {
+    const [x, y] = await this.page.call(CLICK_POINT, [this]);
+    await this.page.mouse.move(x, y);
+  }
+  async type(text, options) {
+    await this.focus();
+    await this.page.keyboard.type(text, options);
+  }
   async screenshot(options = {}) {
     const clip = await this.page.call(DOCUMENT_BOX, [this]);
     return this.page.screenshot({ ...options, clip });
@@ -173,8 +185,9 @@ class ValueHandle {
 }
 
 // Whether an evaluation failed because the page went on to another document
-// (a wait then starts again in the next).
-const gone = e => /context|destroyed|navigat|realm|no such (frame|node)|detached/i.test(e.message);
+// (a wait then starts again in the next), not by what it ran.
+const gone = e => !e.thrownInPage && /context|destroyed|navigat|realm|no such frame|detached/i.test(e.message);
+const thrown = message => Object.assign(new Error(message), { thrownInPage: true });
 
 class Page extends EventEmitter {
   constructor(context) {
@@ -189,6 +202,18 @@ class Page extends EventEmitter {
   }
   $(selector) {
     return this.call('s => document.querySelector(s)', [selector], false);
+  }
+  async $$(selector) {
+    const handles = [];
+    for (let i = 0; ; i++) {
+      const e = await this.call('(s, i) => document.querySelectorAll(s)[i] ?? null', [selector, i], false);
+      if (!e)
+        return handles;
+      handles.push(e);
+    }
+  }
+  url() {
+    return this.evaluate(() => location.href);
   }
   $eval(selector, fn, ...args) {
     return this.call(`async (s, ...a) => {
@@ -216,6 +241,12 @@ class Page extends EventEmitter {
   }
   async focus(selector) {
     await (await this.element(selector)).focus();
+  }
+  async hover(selector) {
+    await (await this.element(selector)).hover();
+  }
+  async type(selector, text, options) {
+    await (await this.element(selector)).type(text, options);
   }
   title() {
     return this.evaluate(() => document.title);
@@ -428,7 +459,7 @@ function pageError(details) {
     if (message.startsWith(name + ': '))
       message = message.slice(name.length + 2);
   }
-  return new Error(message);
+  return thrown(message);
 }
 
 class ChromiumPage extends Page {
@@ -614,16 +645,17 @@ class CdpKeyboard {
     await this.session.send('Input.dispatchKeyEvent', { type: 'keyUp', modifiers: this.modifiers, key: d.key,
       windowsVirtualKeyCode: d.keyCode, code: d.code, location: d.location });
   }
-  async press(name) {
+  async press(name, { delay = 0 } = {}) {
     await this.down(name);
+    await pause(delay);
     await this.up(name);
   }
-  async type(text) {
+  async type(text, { delay = 0 } = {}) {
     for (const ch of text) {
       if (KEYS[ch])
-        await this.press(ch);
+        await this.press(ch, { delay });
       else
-        await this.sendCharacter(ch);
+        await pause(delay).then(() => this.sendCharacter(ch));
     }
   }
   async sendCharacter(ch) {
@@ -631,18 +663,37 @@ class CdpKeyboard {
   }
 }
 
+// The left button alone.
 class CdpMouse {
   constructor(session, keyboard) {
     this.session = session;
     this.keyboard = keyboard;
+    this.x = 0;
+    this.y = 0;
+    this.pressed = false;
   }
-  event(type, x, y, extra = {}) {
-    return this.session.send('Input.dispatchMouseEvent', { type, x, y, modifiers: this.keyboard.modifiers, ...extra });
+  event(type, extra = {}) {
+    return this.session.send('Input.dispatchMouseEvent', { type, x: this.x, y: this.y,
+      modifiers: this.keyboard.modifiers, button: this.pressed || type !== 'mouseMoved' ? 'left' : 'none',
+      buttons: this.pressed ? 1 : 0, ...extra });
   }
-  async click(x, y) {
-    await this.event('mouseMoved', x, y, { button: 'none', buttons: 0 });
-    await this.event('mousePressed', x, y, { button: 'left', buttons: 1, clickCount: 1 });
-    await this.event('mouseReleased', x, y, { button: 'left', buttons: 0, clickCount: 1 });
+  move(x, y) {
+    [this.x, this.y] = [x, y];
+    return this.event('mouseMoved');
+  }
+  down() {
+    this.pressed = true;
+    return this.event('mousePressed', { clickCount: 1 });
+  }
+  up() {
+    this.pressed = false;
+    return this.event('mouseReleased', { clickCount: 1 });
+  }
+  async click(x, y, { delay = 0 } = {}) {
+    await this.move(x, y);
+    await this.down();
+    await pause(delay);
+    await this.up();
   }
   async tap(x, y) {
     const point = { x: Math.round(x), y: Math.round(y), radiusX: 0.5, radiusY: 0.5, force: 0.5 };
@@ -880,7 +931,7 @@ class FirefoxPage extends Page {
       serializationOptions: { maxDomDepth: 0 },
     });
     if (r.type === 'exception')
-      throw new Error(r.exceptionDetails.text.replace(/^Error: /, ''));
+      throw thrown(r.exceptionDetails.text.replace(/^Error: /, ''));
     if (byValue)
       return bidiValue(r.result);
     if (r.result.type === 'null' || r.result.type === 'undefined')
@@ -934,12 +985,13 @@ class BidiKeyboard {
   up(k) {
     return this.keys([{ type: 'keyUp', value: webdriverKey(k) }]);
   }
-  press(k) {
+  press(k, { delay = 0 } = {}) {
     const value = webdriverKey(k);
-    return this.keys([{ type: 'keyDown', value }, { type: 'keyUp', value }]);
+    return this.keys([{ type: 'keyDown', value }, { type: 'pause', duration: delay }, { type: 'keyUp', value }]);
   }
-  type(text) {
-    return this.keys([...text].map(webdriverKey).flatMap(value => [{ type: 'keyDown', value }, { type: 'keyUp', value }]));
+  type(text, { delay = 0 } = {}) {
+    return this.keys([...text].map(webdriverKey).flatMap(value => [{ type: 'keyDown', value }, { type: 'keyUp', value },
+      { type: 'pause', duration: delay }]));
   }
   sendCharacter(ch) {
     return this.page.evaluate(c => { document.execCommand('insertText', false, c); }, ch);
@@ -950,10 +1002,21 @@ class BidiMouse {
   constructor(page) {
     this.page = page;
   }
-  click(x, y) {
-    return this.page.actions({ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
-      { type: 'pointerMove', x: Math.round(x), y: Math.round(y) }, { type: 'pointerDown', button: 0 },
-      { type: 'pointerUp', button: 0 }] });
+  pointer(actions) {
+    return this.page.actions({ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions });
+  }
+  move(x, y) {
+    return this.pointer([{ type: 'pointerMove', x: Math.round(x), y: Math.round(y) }]);
+  }
+  down() {
+    return this.pointer([{ type: 'pointerDown', button: 0 }]);
+  }
+  up() {
+    return this.pointer([{ type: 'pointerUp', button: 0 }]);
+  }
+  click(x, y, { delay = 0 } = {}) {
+    return this.pointer([{ type: 'pointerMove', x: Math.round(x), y: Math.round(y) }, { type: 'pointerDown', button: 0 },
+      { type: 'pause', duration: delay }, { type: 'pointerUp', button: 0 }]);
   }
 }
 

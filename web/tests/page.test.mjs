@@ -15,12 +15,12 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { constants, inflateSync } from 'node:zlib';
 import { circuits } from './circuits.mjs';
 import { serve } from './serve.mjs';
-import { launch, sorted, tested } from './browsers.mjs';
+import { launch, selected, tested } from './browsers.mjs';
 import { inactive, prompt, rows, stopAtFirstFailure } from './screen.mjs';
 import { render, sizes } from '../icons.mjs';
 
 // (A test not named for a browser is Chromium's.)
-const test = sorted(stopAtFirstFailure(eachTest), 'chromium');
+const test = selected(stopAtFirstFailure(eachTest), 'chromium');
 
 const artifacts = process.env.ARTIFACTS, siteDir = process.env.SITE;
 mkdirSync(artifacts, { recursive: true });
