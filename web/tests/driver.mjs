@@ -258,7 +258,7 @@ class Page extends EventEmitter {
     const poll = `async (slice, every, ...a) => {
       const f = ${functionText(fn)}, end = performance.now() + slice;
       for (;;) {
-        await new Promise(r => every === 'raf' ? requestAnimationFrame(() => r()) : setTimeout(r, every));
+        await new Promise(r => typeof every === 'number' ? setTimeout(r, every) : requestAnimationFrame(() => r()));
         const v = await f(...a);
         if (v)
           return { v };
@@ -384,7 +384,11 @@ class CdpConnection extends EventEmitter {
     });
     child.stdio[4].on('error', () => {});
     this.out.on('error', () => {});
-    child.once('exit', () => this.fail(null, 'the browser has ended'));
+    this.ended = false;
+    child.once('exit', () => {
+      this.ended = true;
+      this.fail(null, 'the browser has ended');
+    });
   }
   receive(m) {
     if (m.id !== undefined) {
@@ -395,9 +399,11 @@ class CdpConnection extends EventEmitter {
       else
         p?.resolve(m.result);
     } else {
-      if (m.method === 'Target.detachedFromTarget')
-        this.fail(m.params.sessionId, 'the page has closed');
       this.emit(m.sessionId || '', m.method, m.params);
+      if (m.method === 'Target.detachedFromTarget') {
+        this.fail(m.params.sessionId, 'the page has closed');
+        this.removeAllListeners(m.params.sessionId);
+      }
     }
   }
   fail(sessionId, why) {
@@ -408,6 +414,8 @@ class CdpConnection extends EventEmitter {
       }
   }
   send(method, params = {}, sessionId = undefined) {
+    if (this.ended)
+      return Promise.reject(new Error(`${method}: the browser has ended`));
     const id = this.next++;
     const answer = new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method, sessionId }));
     this.out.write(JSON.stringify({ id, method, params, ...(sessionId ? { sessionId } : {}) }) + '\0');
@@ -865,7 +873,9 @@ class BidiConnection extends EventEmitter {
         this.emit(m.method, m.params);
       }
     });
+    this.ended = false;
     socket.on('close', () => {
+      this.ended = true;
       for (const p of this.pending.values())
         p.reject(new Error(`${p.method}: the browser has ended`));
       this.pending.clear();
@@ -873,6 +883,8 @@ class BidiConnection extends EventEmitter {
     socket.on('error', () => {});
   }
   send(method, params = {}) {
+    if (this.ended)
+      return Promise.reject(new Error(`${method}: the browser has ended`));
     const id = this.next++;
     const answer = new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
     this.socket.send(JSON.stringify({ id, method, params }));
