@@ -103,6 +103,8 @@ chromium|firefox)
     node "$tests/browsers.mjs" chromium
     [ "$part" = chromium ] || node "$tests/browsers.mjs" firefox
     export BIASCALC_BROWSER="$part"
+    # The driver itself, on pages of its own; then the page.
+    node --test "$tests/driver.test.mjs"
     node "$tests/page.test.mjs"
     # The circuit drawing, in Chromium.
     [ "$part" = firefox ] || node "$tests/circuit.test.mjs"

@@ -253,7 +253,8 @@ class Page extends EventEmitter {
   }
   // Polls in the page, at each frame from the next (or every `polling` ms),
   // until the function answers something true; a slice of a second at a
-  // time, so that a wait goes on in the next document after a navigation.
+  // time, so that a wait goes on in the next document after a navigation
+  // (where Firefox never answers for the last one's).
   async waitForFunction(fn, { timeout = 30000, polling = 'raf' } = {}, ...args) {
     const poll = `async (slice, every, ...a) => {
       const f = ${functionText(fn)}, end = performance.now() + slice;
@@ -272,11 +273,13 @@ class Page extends EventEmitter {
       const left = deadline - Date.now();
       if (left <= 0)
         throw timedOut();
+      const slice = Math.min(left, 1000), sliceOver = new Error('no answer: the document has gone');
       let got;
       try {
-        got = await bounded(this.call(poll, [Math.min(left, 1000), polling, ...args]), left, timedOut);
+        got = await bounded(this.call(poll, [slice, polling, ...args]), Math.min(left, slice + 1000),
+          () => left <= slice + 1000 ? timedOut() : sliceOver);
       } catch (e) {
-        if (e instanceof TimeoutError || !gone(e))
+        if (e instanceof TimeoutError || (e !== sliceOver && !gone(e)))
           throw e;
         await new Promise(r => setTimeout(r, 20));
         continue;
