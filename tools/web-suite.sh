@@ -20,6 +20,8 @@
 #   LOCALE_DIR holds ja_JP.SJIS (the tests' sjis fixture makes it)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+usage() { echo "usage: tools/web-suite.sh site|node|chromium|firefox|all NATIVE_BIASCALC LOCALE_DIR [BUILD_DIR]" >&2; exit 2; }
+[ $# -ge 3 ] || usage
 part=$1
 native=$2
 locale=$3
@@ -27,7 +29,7 @@ dir=${4:-$root/build-web-suite}
 case $part in
 site|node|chromium|firefox) ;;
 all) for p in site node chromium firefox; do sh "$0" "$p" "$native" "$locale" "$dir"; done; exit 0 ;;
-*) echo "usage: tools/web-suite.sh site|node|chromium|firefox|all NATIVE_BIASCALC LOCALE_DIR [BUILD_DIR]" >&2; exit 2 ;;
+*) usage ;;
 esac
 
 need() {  # need COMMAND PACKAGE
