@@ -68,6 +68,9 @@ for (const name of ['chromium', 'firefox']) {
     assert.equal(await p.$eval('#i', (e, v) => e.tagName + v, '!'), 'INPUT!');
     assert.deepEqual(await p.$$eval('input, script', es => es.map(e => e.tagName)), ['INPUT', 'SCRIPT']);
     assert.equal(await (await p.$('#i')).evaluate(e => e.id), 'i');
+    assert.deepEqual(await Promise.all((await p.$$('input, script')).map(e => e.evaluate(e => e.tagName))),
+      ['INPUT', 'SCRIPT']);
+    assert.equal(await p.url(), site.url + 'keys.html');
     await p.browserContext().close();
   });
 
@@ -93,6 +96,9 @@ for (const name of ['chromium', 'firefox']) {
     await p.keyboard.type('１２');
     await p.keyboard.sendCharacter('ｅ');
     assert.equal(await p.$eval('#i', e => e.value), 'aB1.１２ｅ');
+    await p.$eval('#i', e => { e.value = ''; e.blur(); });
+    await p.type('#i', 'x1', { delay: 5 });
+    assert.equal(await p.$eval('#i', e => e.value), 'x1');
     await p.browserContext().close();
   });
 
@@ -116,7 +122,12 @@ for (const name of ['chromium', 'firefox']) {
     const p = await page('click.html');
     await p.click('#b');
     await p.mouse.click(110, 60);
-    assert.deepEqual(await p.evaluate(() => window.hits), [[140, 70], [110, 60]]);
+    await p.hover('#b');
+    assert.equal(await p.$eval('#b', e => e.matches(':hover')), true);
+    await p.mouse.move(120, 80);
+    await p.mouse.down();
+    await p.mouse.up();
+    assert.deepEqual(await p.evaluate(() => window.hits), [[140, 70], [110, 60], [120, 80]]);
     assert.deepEqual(size(await p.screenshot()), [400, 300]);
     assert.deepEqual(size(await p.screenshot({ clip: { x: 10.4, y: 20, width: 30, height: 40 } })), [30, 40]);
     assert.deepEqual(size(await (await p.$('#b')).screenshot()), [80, 40]);
