@@ -254,7 +254,8 @@ class Page extends EventEmitter {
   // Polls in the page, at each frame from the next (or every `polling` ms),
   // until the function answers something true; a slice of a second at a
   // time, so that a wait goes on in the next document after a navigation
-  // (where Firefox never answers for the last one's).
+  // (and each slice bounded, should a browser not answer for a document
+  // that has gone).
   async waitForFunction(fn, { timeout = 30000, polling = 'raf' } = {}, ...args) {
     const poll = `async (slice, every, ...a) => {
       const f = ${functionText(fn)}, end = performance.now() + slice;
@@ -938,13 +939,24 @@ class FirefoxPage extends Page {
     this.bidi = context.browser.connection;
     this.keyboard = new BidiKeyboard(this);
     this.mouse = new BidiMouse(this);
+    this.running = new Set();  // how to end each call under way
+  }
+  // Firefox never answers a call whose document has gone: it fails as its
+  // document goes, as in Chromium.
+  documentGone() {
+    for (const fail of this.running)
+      fail(new Error('script.callFunction: the document has gone (its realm destroyed)'));
+    this.running.clear();
   }
   async call(declaration, args, byValue = true) {
-    const r = await this.bidi.send('script.callFunction', {
+    let fail;
+    const left = new Promise((_, reject) => { fail = reject; });
+    this.running.add(fail);
+    const r = await Promise.race([left, this.bidi.send('script.callFunction', {
       functionDeclaration: declaration, arguments: args.map(bidiArgument), target: { context: this.id },
       awaitPromise: true, resultOwnership: byValue ? 'none' : 'root', userActivation: true,
       serializationOptions: { maxDomDepth: 0 },
-    });
+    })]).finally(() => this.running.delete(fail));
     if (r.type === 'exception')
       throw thrown(r.exceptionDetails.text.replace(/^Error: /, ''));
     if (byValue)
@@ -1040,6 +1052,15 @@ class FirefoxBrowser extends Browser {
     super(child);
     this.connection = connection;
     this.pages = new Map();
+    this.realms = new Map();  // each document's realm, and its page's context
+    connection.on('script.realmCreated', r => {
+      if (r.type === 'window' && !r.sandbox)
+        this.realms.set(r.realm, r.context);
+    });
+    connection.on('script.realmDestroyed', ({ realm }) => {
+      this.pages.get(this.realms.get(realm))?.documentGone();
+      this.realms.delete(realm);
+    });
     connection.on('log.entryAdded', e => {
       const page = this.pages.get(e.source?.context);
       if (page && e.type === 'javascript')
@@ -1120,8 +1141,9 @@ async function launchFirefox({ executablePath, args = [], userDataDir, env }) {
     const connection = new BidiConnection(socket);
     await connection.send('session.new', { capabilities: { alwaysMatch: { acceptInsecureCerts: false,
       unhandledPromptBehavior: { default: 'ignore' }, webSocketUrl: true } } });
-    await connection.send('session.subscribe', { events: ['log.entryAdded', 'browsingContext.contextDestroyed'] });
     const browser = new FirefoxBrowser(child, connection);
+    await connection.send('session.subscribe', { events: ['log.entryAdded', 'browsingContext.contextDestroyed',
+      'script.realmCreated', 'script.realmDestroyed'] });
     connection.on('browsingContext.contextDestroyed', ({ context }) => browser.pages.get(context)?.emit('close'));
     return browser;
   } catch (e) {

@@ -102,13 +102,15 @@ for (const name of ['chromium', 'firefox']) {
     await p.browserContext().close();
   });
 
-  test(`${name}: a wait: its value, on into the next document, and its timeout`, async () => {
+  test(`${name}: a wait: its value, on into the next document, and its timeout; a call cut off by the next`, async () => {
     const p = await page('keys.html');
     await p.evaluate(() => setTimeout(() => { window.done = 'yes'; }, 100));
     assert.equal(await (await p.waitForFunction(() => window.done)).jsonValue(), 'yes');
     const later = p.waitForFunction(() => document.title === 'B' && document.title, { timeout: 10000 });
+    const cut = assert.rejects(p.evaluate(() => new Promise(() => {})), /navigated|context|document has gone/);
     await p.goto(site.url + 'later.html');
     assert.equal(await (await later).jsonValue(), 'B');
+    await cut;
     const t0 = Date.now();
     await assert.rejects(p.waitForFunction(() => false, { timeout: 300 }),
       { name: 'TimeoutError', message: 'Waiting failed: 300ms exceeded' });
