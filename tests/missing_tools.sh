@@ -107,7 +107,9 @@ bare() {  # bare WHAT STATUS COMMAND...: COMMAND with that PATH
 for host in arm64 win64; do
     bare "the $host suite" 77 /bin/sh "$src/tools/host-suite.sh" "$host" "$work/host-$host"
 done
-bare "the web suite" 77 /bin/sh "$src/tools/web-suite.sh" /bin/true "$work/locale" "$work/web"
+for part in site node chromium firefox; do
+    bare "the web suite's $part part" 77 /bin/sh "$src/tools/web-suite.sh" "$part" /bin/true "$work/locale" "$work/web"
+done
 if [ -x "$build/tests/terminal_tests" ]; then
     if grep -q '^BIASCALC_NO_SKIP:BOOL=ON$' "$build/CMakeCache.txt"; then
         bare "the terminal tests, where every test must run," 1 "$build/tests/terminal_tests" \

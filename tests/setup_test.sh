@@ -35,7 +35,7 @@ mkdir "$bin"
 for c in sh awk id env cat grep sed dirname true dpkg; do
     for d in /usr/bin /bin; do [ -x "$d/$c" ] && { ln -s "$d/$c" "$bin/$c"; break; }; done
 done
-for c in g++ cmake make git node npm; do printf '#!/bin/sh\n' > "$bin/$c"; done
+for c in g++ cmake make git node; do printf '#!/bin/sh\n' > "$bin/$c"; done
 cat > "$bin/dpkg-query" <<'END'
 #!/bin/sh
 shift 2  # -W -f=FORMAT

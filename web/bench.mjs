@@ -11,7 +11,7 @@
 //    drawn, and how long its drawing took;
 //  - with BEFORE_SITE, the first prompt of that site too, the two taking
 //    turns load by load.
-// usage: node web/bench.mjs SITE NATIVE_SOFT LOCALE_DIR NODE_MODULES [BEFORE_SITE]
+// usage: node web/bench.mjs SITE NATIVE_SOFT LOCALE_DIR [BEFORE_SITE]
 import { spawnSync } from 'node:child_process';
 import { closeSync, mkdtempSync, openSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -22,7 +22,7 @@ import { circuits, circuitBatch } from './tests/circuits.mjs';
 import { serve } from './tests/serve.mjs';
 import { launch } from './tests/browsers.mjs';
 
-const [site, native, locale, nodeModules, before] = process.argv.slice(2).map(p => resolve(p));
+const [site, native, locale, before] = process.argv.slice(2).map(p => resolve(p));
 const median = a => [...a].sort((x, y) => x - y)[a.length >> 1];
 
 const CYCLES = 100000;
@@ -79,7 +79,7 @@ console.log(`table of circuits in node:  ${(ROWS / table).toFixed(0)} rows/s (${
 
 const server = await serve(site);
 const beforeServer = before ? await serve(before) : null;
-const browser = await launch('chromium', nodeModules);
+const browser = await launch('chromium');
 
 // Records, in the page's own clock, when a row of #screen first ends with
 // a prompt's question mark and blank, and when each key went down.

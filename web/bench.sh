@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds what the web benchmark compares (the web edition, the native
-# software-extended build, a Shift_JIS locale, puppeteer-core) and runs it:
+# software-extended build, a Shift_JIS locale) and runs it:
 #   web/bench.sh [BUILD_DIR [BEFORE]]
 # With a git revision BEFORE, its site is built too, and the first prompts of
 # the two are measured taking turns.
@@ -11,10 +11,8 @@ cmake -S "$root" --preset web -B "$dir/web" >/dev/null
 cmake --build "$dir/web" >/dev/null
 cmake -S "$root" --preset soft-release -B "$dir/soft" >/dev/null
 cmake --build "$dir/soft" -j >/dev/null
-mkdir -p "$dir/locale" "$dir/node"
+mkdir -p "$dir/locale"
 [ -d "$dir/locale/ja_JP.SJIS" ] || localedef -c -i ja_JP -f SHIFT_JIS "$dir/locale/ja_JP.SJIS" 2>/dev/null || true
-cp "$root/web/package.json" "$root/web/package-lock.json" "$dir/node/"
-(cd "$dir/node" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
 before=
 if [ $# -ge 2 ]; then
     rm -rf "$dir/before-src"
@@ -24,4 +22,4 @@ if [ $# -ge 2 ]; then
     cmake --build "$dir/before" >/dev/null
     before=$dir/before/web
 fi
-node "$root/web/bench.mjs" "$dir/web/web" "$dir/soft/biascalc" "$dir/locale" "$dir/node/node_modules" $before
+node "$root/web/bench.mjs" "$dir/web/web" "$dir/soft/biascalc" "$dir/locale" $before

@@ -3,7 +3,7 @@
 // installed Chromium.  They are kept in the source tree, so that building
 // the site or the program needs no renderer; run this after changing
 // icon.svg (the web suite checks that they are its rendering):
-//   node web/icons.mjs NODE_MODULES
+//   node web/icons.mjs
 import { readFileSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { deflateSync } from 'node:zlib';
@@ -99,7 +99,7 @@ export function ico(images) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const browser = await launch('chromium', process.argv[2]);
+  const browser = await launch('chromium');
   const page = await browser.newPage();
   const svg = readFileSync(here + 'icon.svg', 'latin1');
   for (const size of sizes)

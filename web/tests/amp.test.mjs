@@ -5,12 +5,14 @@
 //   SITE       the built site
 //   NODE_DIR   where npm ci put puppeteer-core
 //   ARTIFACTS  where the screenshots go
-import { test, before, after } from 'node:test';
+import { test as eachTest, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { serve } from './serve.mjs';
-import { launch } from './browsers.mjs';
+import { launch, selected, tested } from './browsers.mjs';
+
+const test = selected(eachTest);
 
 const { Solver } = await import(pathToFileURL(process.env.SITE + '/design-solver.js'));
 const { design, fields } = await import(pathToFileURL(process.env.SITE + '/design-model.js'));
@@ -24,8 +26,8 @@ const browsers = {};
 before(async () => {
   solver = await Solver.load(readFileSync(process.env.SITE + '/biasdesign.wasm'));
   site = await serve(process.env.SITE);
-  browsers.chromium = await launch('chromium', process.env.NODE_DIR);
-  browsers.firefox = await launch('firefox', process.env.NODE_DIR);
+  for (const name of tested)
+    browsers[name] = await launch(name);
 });
 after(async () => {
   for (const b of Object.values(browsers)) {

@@ -2,7 +2,6 @@
 // at as a person would, read off the drawing and its text for screen
 // readers.
 //   SITE       the built site (build-web/web)
-//   NODE_DIR   where npm ci put puppeteer-core
 //   NATIVE     the native biascalc, LOCALE_DIR the Shift_JIS locale for it
 //   ARTIFACTS  where the screenshots go
 import { test as eachTest, before, after } from 'node:test';
@@ -23,7 +22,7 @@ mkdirSync(artifacts, { recursive: true });
 let site, browser;
 before(async () => {
   site = await serve(process.env.SITE);
-  browser = await launch('chromium', process.env.NODE_DIR);
+  browser = await launch('chromium');
 });
 // A browser that will not close (after a test that failed half-way) is
 // ended: the suite must end.

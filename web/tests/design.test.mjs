@@ -4,18 +4,20 @@
 // typed at, copied and printed as a person would (the printout read with
 // pdftotext, its pages kept as PNG by pdftoppm).
 //   SITE       the built site (build-web/web)
-//   NODE_DIR   where npm ci put puppeteer-core
+//   BIASCALC_BROWSER  chromium or firefox: that browser's tests alone; none: those in node
 //   NATIVE     the native biascalc, LOCALE_DIR the Shift_JIS locale for it
 //   ARTIFACTS  where the screenshots go
-import { test, before, after } from 'node:test';
+import { test as eachTest, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { circuitBatch, stageBatch } from './circuits.mjs';
 import { serve } from './serve.mjs';
-import { launch } from './browsers.mjs';
+import { launch, selected, tested } from './browsers.mjs';
 import { parseNotes } from '../make-records.mjs';
+
+const test = selected(eachTest);
 
 // The site's own modules, with the texts made when it was built.
 const { CycleReader } = await import(pathToFileURL(process.env.SITE + '/cycle.js'));
@@ -31,8 +33,8 @@ const browsers = {};
 before(async () => {
   solver = await Solver.load(readFileSync(process.env.SITE + '/biasdesign.wasm'));
   site = await serve(process.env.SITE);
-  browsers.chromium = await launch('chromium', process.env.NODE_DIR);
-  browsers.firefox = await launch('firefox', process.env.NODE_DIR);
+  for (const name of tested)
+    browsers[name] = await launch(name);
 });
 after(async () => {
   for (const b of Object.values(browsers)) {

@@ -2,7 +2,7 @@
 // cycles in headless Chromium and in Firefox ESR alike, then, in Chromium,
 // what its DevTools protocol can emulate (phones, zoom, an IME, offline).
 //   SITE       the built site (build-web/web)
-//   NODE_DIR   where npm ci put puppeteer-core
+//   BIASCALC_BROWSER  chromium or firefox: that browser's tests alone
 //   NATIVE     the native biascalc, LOCALE_DIR the Shift_JIS locale for it
 //   ARTIFACTS  where the screenshots go
 import { test as eachTest, before, after } from 'node:test';
@@ -15,11 +15,12 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { constants, inflateSync } from 'node:zlib';
 import { circuits } from './circuits.mjs';
 import { serve } from './serve.mjs';
-import { launch } from './browsers.mjs';
+import { launch, selected, tested } from './browsers.mjs';
 import { inactive, prompt, rows, stopAtFirstFailure } from './screen.mjs';
 import { render, sizes } from '../icons.mjs';
 
-const test = stopAtFirstFailure(eachTest);
+// (A test not named for a browser is Chromium's.)
+const test = selected(stopAtFirstFailure(eachTest), 'chromium');
 
 const artifacts = process.env.ARTIFACTS, siteDir = process.env.SITE;
 mkdirSync(artifacts, { recursive: true });
@@ -28,8 +29,11 @@ let site;
 const browsers = {};
 before(async () => {
   site = await serve(siteDir);
-  browsers.chromium = await launch('chromium', process.env.NODE_DIR);
-  browsers.firefox = await launch('firefox', process.env.NODE_DIR);
+  // Chromium for Firefox's tests too: it decodes their screenshots, and its
+  // faces are theirs to match.
+  browsers.chromium = await launch('chromium');
+  if (tested.includes('firefox'))
+    browsers.firefox = await launch('firefox');
 });
 // A browser that will not close (after a test that failed half-way) is
 // ended: the suite must end.
@@ -838,6 +842,7 @@ for (const name of ['chromium', 'firefox']) {
     // the fonts decide): from the grey after it, beside or below the
     // drawing and the section, Tab goes on to them and out of the page, as
     // after the last control of any page.
+    await page.waitForFunction(() => !document.getElementById('design').hidden, { timeout: 5000 });
     const [x, y] = await page.evaluate(() => {
       const top = document.getElementById('win').getBoundingClientRect().top;
       for (let y = 1; y < top; y += 4)
@@ -1129,7 +1134,7 @@ const chromium = (options, ...rest) => open(browsers.chromium, options, ...rest)
 // digits, as wide in Firefox as in Chromium in each part of the page that
 // is set in a sans-serif (Firefox's own for Japanese may be fixed-pitch);
 // in Chromium, a face that is not the window's fixed-pitch one.
-test('the same faces in Chromium and Firefox: a Japanese sans-serif, not a fixed-pitch one', async () => {
+test('firefox: the same faces in Chromium and Firefox: a Japanese sans-serif, not a fixed-pitch one', async () => {
   const places = ['#title', '#note', '#circuit summary', '#design', '#design > summary'];
   const widths = async page => {
     await page.waitForFunction(() => !document.getElementById('design').hidden, { timeout: 5000 });

@@ -20,11 +20,11 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './serve.mjs';
-import { launch } from './browsers.mjs';
+import { launch, selected, tested } from './browsers.mjs';
 import { inactive, prompt, rows, stopAtFirstFailure } from './screen.mjs';
 import { icoPath, icoSizes, render } from '../icons.mjs';
 
-const test = stopAtFirstFailure(eachTest);
+const test = selected(stopAtFirstFailure(eachTest));
 const artifacts = process.env.ARTIFACTS;
 mkdirSync(artifacts, { recursive: true });
 
@@ -37,8 +37,8 @@ let site;
 const browsers = {};
 before(async () => {
   site = await serve(process.env.SITE);
-  browsers.chromium = await launch('chromium', process.env.NODE_DIR);
-  browsers.firefox = await launch('firefox', process.env.NODE_DIR);
+  for (const name of tested)
+    browsers[name] = await launch(name);
 });
 after(async () => {
   for (const b of Object.values(browsers)) {
@@ -97,7 +97,7 @@ test('cmake --install puts the file under share/biascalc/', () => {
   assert.ok(readFileSync(join(prefix, 'share/biascalc/biascalc-page.html')).equals(readFileSync(process.env.PAGE)));
 });
 
-test('the Windows icon: the page\'s icon at 16, 24, 32, 48 and 256 pixels', async () => {
+test('chromium: the Windows icon: the page\'s icon at 16, 24, 32, 48 and 256 pixels', async () => {
   const ico = readFileSync(icoPath), svg = readFileSync(process.env.SITE + '/icon.svg', 'latin1');
   assert.equal(ico.readUInt16LE(2), 1);
   assert.deepEqual(Array.from({ length: ico.readUInt16LE(4) }, (_, i) => ico[6 + 16 * i] || 256), icoSizes);
