@@ -1049,9 +1049,10 @@ for (const name of ['chromium', 'firefox']) {
   // Printed after two cycles: every row the window showed, the first
   // cycle's scrolled away too, in place of its last 25; the drawing of the
   // last cycle, its values; the section's tables; nothing to press or fill;
-  // each page with something on it, three pages at most (two or three, as
-  // the fonts that the machine has break the section's tables).  Before a
-  // cycle: the window's rows alone, on one page.
+  // each page with something on it, four pages at most (three or four, as
+  // the fonts that the machine has break the section's tables: the worst
+  // case, the spread, the standard values and their pairs, the amplifier).
+  // Before a cycle: the window's rows alone, on one page.
   test(`${name}: printed: the whole run, the drawing with its values, the tables; no control; no empty page`, async () => {
     const page = await at();
     const printed = async (what, most) => {
@@ -1068,7 +1069,7 @@ for (const name of ['chromium', 'firefox']) {
     await enter(page, '1', VCC);
     await enter(page, '9 4.5 999 2.2 150 0.65', MENU);
     await page.waitForFunction(() => document.querySelector('#design table') !== null, { timeout: 10000 });
-    await printed('two-cycles', 3);
+    await printed('two-cycles', 4);
     const second = ['     ベース抵抗は    282.33KΩ', '     コレクタ電流は  2.05ｍＡ', '     ベース電流は　  13.64μＡ'];
     const t = await transcript();
     assert.deepEqual(t.slice(0, firstCycle.length + 1), [...firstCycle.map(l => l.trimEnd()), '1']);
