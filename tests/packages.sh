@@ -45,6 +45,7 @@ cmp -s "$work/want" "$work/got" ||
 # The Build-Depends.
 awk -F '\t' '
     $2 !~ /^(build|hosts|web)$/ { next }
+    $1 == "build-essential" { next }  # what every package'"'"'s build may take as given
     {
         name = $1 == "debhelper" ? "debhelper-compat (= 13)" : $1
         if ($3 ~ />=/) { split($3, v, ">="); name = v[1] " (<< " v[2] ") | " name }

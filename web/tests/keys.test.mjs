@@ -4,7 +4,10 @@
 // window's tables.)
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { route, pasteGoes, FOCUS } from '../keys.js';
+import { pathToFileURL } from 'node:url';
+
+// The site's copy, a module to node as the site's package.json says.
+const { route, pasteGoes, FOCUS } = await import(pathToFileURL(process.env.SITE + '/keys.js'));
 
 const { window: W, page: P, restart: R, summary: S, button: B, link: L, field: F, text: T } = FOCUS;
 const RUN = { running: true, selected: false, out: false };

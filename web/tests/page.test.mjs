@@ -100,8 +100,17 @@ const close = page => page.browserContext().close();
 
 const title = page => page.$eval('#title', e => e.textContent);
 // A click on the page's grey background, below the window.
+// A click on the page's own grey, where the layout leaves some in view
+// (the fonts and the window's size decide where): from the bottom up.
 const background = async page => {
-  const [x, y] = await page.evaluate(() => [innerWidth / 2, innerHeight - 5]);
+  const [x, y] = await page.evaluate(() => {
+    const grey = e => e === document.body || e === document.documentElement || e?.id === 'page';
+    for (let y = innerHeight - 5; y > 0; y -= 10)
+      for (let x = 5; x < innerWidth; x += 10)
+        if (grey(document.elementFromPoint(x, y)))
+          return [x, y];
+    return [innerWidth / 2, innerHeight - 5];
+  });
   await page.mouse.click(x, y);
 };
 // A page seen as at a zoom: in Chromium, a view of that many CSS pixels

@@ -3,8 +3,11 @@
 // (keys.test.mjs).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Screen, LineInput, COLS, ROWS } from '../term.js';
+import { pathToFileURL } from 'node:url';
 import './keys.test.mjs';
+
+// The site's copy, a module to node as the site's package.json says.
+const { Screen, LineInput, COLS, ROWS } = await import(pathToFileURL(process.env.SITE + '/term.js'));
 
 const sjis = { 'Ω': [0x83, 0xb6], 'あ': [0x82, 0xa0], '電': [0x93, 0x64], 'ﾍ': [0xcd] };
 const bytes = (...parts) => parts.flatMap(p => typeof p === 'number' ? [p]
