@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { serve } from './serve.mjs';
-import { launch, selected, tested } from './browsers.mjs';
+import { closeAll, launch, selected, tested } from './browsers.mjs';
 
 const test = selected(eachTest);
 
@@ -30,11 +30,7 @@ before(async () => {
     browsers[name] = await launch(name);
 });
 after(async () => {
-  for (const b of Object.values(browsers)) {
-    const closed = b.close().then(() => true, () => false);
-    if (!await Promise.race([closed, new Promise(r => setTimeout(r, 10000, false).unref())]))
-      b.process()?.kill('SIGKILL');
-  }
+  await closeAll(Object.values(browsers));
   site?.close();
 });
 

@@ -62,6 +62,16 @@ const FIREFOX_SIZE = { width: 1280, height: 800 };
 // folder of its own under /tmp, removed once it has ended: Chromium's
 // socket lies there, and a socket's path may be no longer than 107 bytes,
 // which in a deep checkout the suite's TMPDIR alone exceeds.
+// Each browser closed, and one that will not close (after a test that
+// failed half-way) ended: the suite must end.  (It started them all.)
+export async function closeAll(browsers) {
+  for (const b of browsers.filter(Boolean)) {
+    const closed = b.close().then(() => true, () => false);
+    if (!await Promise.race([closed, new Promise(r => setTimeout(r, 10000, false).unref())]))
+      b.process()?.kill('SIGKILL');
+  }
+}
+
 export async function launch(name) {
   const dir = mkdtempSync('/tmp/biascalc-');
   const own = { userDataDir: join(dir, 'profile'), env: { ...process.env, TMPDIR: dir } };

@@ -11,7 +11,7 @@ import { mkdirSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { circuitBatch } from './circuits.mjs';
 import { serve } from './serve.mjs';
-import { launch } from './browsers.mjs';
+import { closeAll, launch } from './browsers.mjs';
 import { inactive, prompt, stopAtFirstFailure } from './screen.mjs';
 
 const test = stopAtFirstFailure(eachTest);
@@ -24,12 +24,8 @@ before(async () => {
   site = await serve(process.env.SITE);
   browser = await launch('chromium');
 });
-// A browser that will not close (after a test that failed half-way) is
-// ended: the suite must end.
 after(async () => {
-  const closed = browser?.close().then(() => true, () => false);
-  if (browser && !await Promise.race([closed, new Promise(r => setTimeout(r, 10000, false))]))
-    browser.process()?.kill('SIGKILL');
+  await closeAll([browser]);
   site?.close();
 });
 

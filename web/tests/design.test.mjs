@@ -14,7 +14,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { circuitBatch, stageBatch } from './circuits.mjs';
 import { serve } from './serve.mjs';
-import { launch, selected, tested } from './browsers.mjs';
+import { closeAll, launch, selected, tested } from './browsers.mjs';
 import { parseNotes } from '../make-records.mjs';
 
 const test = selected(eachTest);
@@ -37,11 +37,7 @@ before(async () => {
     browsers[name] = await launch(name);
 });
 after(async () => {
-  for (const b of Object.values(browsers)) {
-    const closed = b.close().then(() => true, () => false);
-    if (!await Promise.race([closed, new Promise(r => setTimeout(r, 10000, false).unref())]))
-      b.process()?.kill('SIGKILL');
-  }
+  await closeAll(Object.values(browsers));
   site?.close();
 });
 

@@ -15,7 +15,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { constants, inflateSync } from 'node:zlib';
 import { circuits } from './circuits.mjs';
 import { serve } from './serve.mjs';
-import { launch, selected, tested } from './browsers.mjs';
+import { closeAll, launch, selected, tested } from './browsers.mjs';
 import { inactive, prompt, rows, stopAtFirstFailure } from './screen.mjs';
 import { render, sizes } from '../icons.mjs';
 
@@ -35,14 +35,8 @@ before(async () => {
   if (tested.includes('firefox'))
     browsers.firefox = await launch('firefox');
 });
-// A browser that will not close (after a test that failed half-way) is
-// ended: the suite must end.
 after(async () => {
-  for (const b of Object.values(browsers)) {
-    const closed = b.close().then(() => true, () => false);  // the decoder's page with it
-    if (!await Promise.race([closed, new Promise(r => setTimeout(r, 10000, false).unref())]))
-      b.process()?.kill('SIGKILL');
-  }
+  await closeAll(Object.values(browsers));  // the decoder's page with it
   site?.close();
 });
 

@@ -20,7 +20,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './serve.mjs';
-import { launch, selected, tested } from './browsers.mjs';
+import { closeAll, launch, selected, tested } from './browsers.mjs';
 import { inactive, prompt, rows, stopAtFirstFailure } from './screen.mjs';
 import { icoPath, icoSizes, render } from '../icons.mjs';
 
@@ -41,11 +41,7 @@ before(async () => {
     browsers[name] = await launch(name);
 });
 after(async () => {
-  for (const b of Object.values(browsers)) {
-    const closed = b.close().then(() => true, () => false);
-    if (!await Promise.race([closed, new Promise(r => setTimeout(r, 10000, false).unref())]))
-      b.process()?.kill('SIGKILL');
-  }
+  await closeAll(Object.values(browsers));
   site?.close();
   rmSync(folder, { recursive: true, force: true });
 });
