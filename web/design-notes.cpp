@@ -163,10 +163,10 @@ std::vector<said_note> *gathered = nullptr;
 
 void say(const note_kind &n, std::initializer_list<value> values)
 {
-    const said_note said = {n.kind, filled(n, n.ja, values, true), filled(n, n.en, values, false)};
-    put<rec::note>(n.kind, filled(n, n.brief, values, true), said.ja, said.en);
+    const said_note texts = {n.kind, filled(n, n.ja, values, true), filled(n, n.en, values, false)};
+    put<rec::note>(n.kind, filled(n, n.brief, values, true), texts.ja, texts.en);
     if (gathered != nullptr)
-        gathered->push_back(said);
+        gathered->push_back(texts);
 }
 
 value hint_for(const char *cause)
