@@ -19,6 +19,15 @@ need ngspice ngspice
 need emcc emscripten
 need node nodejs
 
-cmake -S "$root" --preset web -B "$dir" >/dev/null
+# Its own flags alone, as the web suite's site (tools/web-suite.sh): those
+# of a Debian package's build, in the environment, break emscripten's, and
+# a cache that holds them is made afresh.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
+fresh=
+if grep -Eqs '^CMAKE_(C|CXX|EXE_LINKER|SHARED_LINKER|MODULE_LINKER|STATIC_LINKER)_FLAGS:[A-Z]*=.' "$dir/CMakeCache.txt"; then
+    fresh=--fresh
+fi
+# shellcheck disable=SC2086  # --fresh or nothing
+cmake -S "$root" --preset web -B "$dir" $fresh >/dev/null
 cmake --build "$dir" --target design_site >/dev/null
 SITE="$dir/web" node --test "$root/web/tests/spice.test.mjs"
