@@ -997,6 +997,18 @@ class FirefoxPage extends Page {
   actions(source) {
     return this.bidi.send('input.performActions', { context: this.id, actions: [source] });
   }
+  // The page in front with the focus, as a person's click leaves it.  Tab
+  // past a page's end takes the focus to the browser's own bar; there
+  // Firefox ESR 140 leaves it, whatever is clicked in the page (the actions
+  // are played in the page's process, the browser's focus is not).  A tab
+  // opened and closed again gives it back.
+  async front() {
+    if (await this.evaluate(() => document.hasFocus()))
+      return;
+    const { context } = await this.bidi.send('browsingContext.create', { type: 'tab', referenceContext: this.id });
+    await this.bidi.send('browsingContext.activate', { context: this.id });
+    await this.bidi.send('browsingContext.close', { context });
+  }
 }
 
 class BidiKeyboard {
@@ -1035,17 +1047,27 @@ class BidiMouse {
   move(x, y) {
     return this.pointer([{ type: 'pointerMove', x: Math.round(x), y: Math.round(y) }]);
   }
-  down() {
+  async down() {
+    await this.page.front();
     return this.pointer([{ type: 'pointerDown', button: 0 }]);
   }
   up() {
     return this.pointer([{ type: 'pointerUp', button: 0 }]);
   }
-  click(x, y, { delay = 0 } = {}) {
+  async click(x, y, { delay = 0 } = {}) {
+    await this.page.front();
     return this.pointer([{ type: 'pointerMove', x: Math.round(x), y: Math.round(y) }, { type: 'pointerDown', button: 0 },
       { type: 'pause', duration: delay }, { type: 'pointerUp', button: 0 }]);
   }
 }
+
+// Firefox ESR 140 runs a page's preload scripts in each document, and at
+// times runs those of a document just replaced (the blank one a tab opens
+// with) in the next: there its own array of arguments is another origin's,
+// and applying the script to it fails before the script starts.  Firefox
+// logs that as an error of the new document, in which the scripts have run
+// as they should; it has no stack, as every error of the page's own has.
+const preloadMissed = e => e.text === 'Error: Permission denied to access property "length"' && !e.stackTrace;
 
 class FirefoxBrowser extends Browser {
   constructor(child, connection) {
@@ -1063,7 +1085,7 @@ class FirefoxBrowser extends Browser {
     });
     connection.on('log.entryAdded', e => {
       const page = this.pages.get(e.source?.context);
-      if (page && e.type === 'javascript')
+      if (page && e.type === 'javascript' && !preloadMissed(e))
         page.emit('pageerror', new Error(e.text));
       else if (page && e.type === 'console')
         page.emit('console', { type: () => e.method, text: () => e.text });

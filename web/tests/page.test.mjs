@@ -768,6 +768,11 @@ for (const name of ['chromium', 'firefox']) {
     assert.deepEqual(await page.evaluate(n => window.keysSeen.slice(n).filter(k => k[0] === 'Tab' && k[1]), n), [],
       'no Tab taken');
     assert.deepEqual(await rows(page), screen, 'nothing typed');
+    // Past the page's end the focus went to the browser's own bar, where
+    // Firefox ESR 140 leaves it (the keys sent still reach the page, but it
+    // gets no focus events); a click on the page's grey brings the focus
+    // back into it, as a person's would.
+    await background(page);
     // Shift+Tab from 回路図 goes back in; there Tab is a blank again.
     await page.focus('#circuit summary');
     await chord(page, 'Shift', 'Tab');
