@@ -1086,19 +1086,17 @@ for (const name of ['chromium', 'firefox']) {
     assert.deepEqual([hfes[1], hfes.at(-1)], ['100', '300']);
     assert.deepEqual(await again.page.$$eval('#design input', f => f.slice(0, 2).map(e => e.value)), ['100', '300']);
 
-    // From the window by keys alone: Esc, then Shift+Tab past the page's
-    // start, the circuit's switch.  Last, as the focus goes through the
-    // browser's own controls on the way, which headless Firefox then keeps
-    // as its window's, so that no element of the page matches :focus.
+    // From the window by keys alone, the way forward out of it: Esc, then
+    // Tab, past the circuit's switch.  Last, as the focus may go on through
+    // the browser's own controls, which headless Firefox then keeps as its
+    // window's, so that no element of the page matches :focus.
     await again.page.keyboard.press('Escape');
     let reached = false;
     for (let i = 0; i < 12 && !reached; i++) {
-      await again.page.keyboard.down('Shift');
       await again.page.keyboard.press('Tab');
-      await again.page.keyboard.up('Shift');
       reached = await again.page.evaluate(() => document.activeElement.closest('#design') !== null);
     }
-    assert.ok(reached, 'the section reached by Shift+Tab');
+    assert.ok(reached, 'the section reached by Tab');
     await context.close();
   });
 }
