@@ -16,18 +16,22 @@ export const icoSizes = [16, 24, 32, 48, 256];
 const here = fileURLToPath(new URL('.', import.meta.url));
 export const icoPath = here + '../cmake/win64/biascalc.ico';
 
-// The SVG drawn into a canvas of size x size, in the page's own renderer;
-// answers its pixels, RGBA.
-export const render = (page, svg, size) => page.evaluate(async (svg, size) => {
+// An image (its address) drawn into a canvas of size x size, in the page's
+// own renderer; answers its pixels, RGBA.
+export const pixels = (page, url, size) => page.evaluate(async (url, size) => {
   const img = new Image();
-  img.src = 'data:image/svg+xml;base64,' + btoa(svg);
+  img.src = url;
   await img.decode();
   const canvas = document.createElement('canvas');
   canvas.width = canvas.height = size;
   const g = canvas.getContext('2d');
   g.drawImage(img, 0, 0, size, size);
   return [...g.getImageData(0, 0, size, size).data];
-}, svg, size);
+}, url, size);
+
+// The SVG (its text, one byte a character) so drawn.
+export const render = (page, svg, size) => pixels(page, 'data:image/svg+xml;base64,' + Buffer.from(svg, 'latin1')
+  .toString('base64'), size);
 
 // A PNG of RGBA pixels: no filter, deflated as hard as zlib can, which
 // keeps these icons (400 colours, flat but anti-aliased) a third smaller
@@ -106,8 +110,8 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     writeFileSync(`${here}icon-${size}.png`, png(await render(page, svg, size), size));
   const images = [];
   for (const size of icoSizes) {
-    const pixels = await render(page, svg, size);
-    images.push([size, size === 256 ? png(pixels, size) : bitmap(pixels, size)]);
+    const drawn = await render(page, svg, size);
+    images.push([size, size === 256 ? png(drawn, size) : bitmap(drawn, size)]);
   }
   writeFileSync(icoPath, ico(images));
   await browser.close();

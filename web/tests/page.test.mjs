@@ -17,7 +17,7 @@ import { circuits } from './circuits.mjs';
 import { serve } from './serve.mjs';
 import { closeAll, launch, selected, tested } from './browsers.mjs';
 import { inactive, prompt, rows, stopAtFirstFailure } from './screen.mjs';
-import { render, sizes } from '../icons.mjs';
+import { pixels, render, sizes } from '../icons.mjs';
 
 // (A test not named for a browser is Chromium's.)
 const test = selected(stopAtFirstFailure(eachTest), 'chromium');
@@ -1654,19 +1654,12 @@ test('installable: the manifest, its icons of our own drawing', async () => {
   const svg = readFileSync(siteDir + '/icon.svg', 'latin1');
   const blank = await browsers.chromium.newPage();
   for (const size of sizes) {
-    const pixels = await render(blank, svg, size);
+    const drawn = await render(blank, svg, size);
     const png = readFileSync(`${siteDir}/icon-${size}.png`).toString('base64');
-    const kept = await blank.evaluate(async (png, size) => {
-      const img = new Image();
-      img.src = 'data:image/png;base64,' + png;
-      await img.decode();
-      const g = Object.assign(document.createElement('canvas'), { width: size, height: size }).getContext('2d');
-      g.drawImage(img, 0, 0);
-      return [...g.getImageData(0, 0, size, size).data];
-    }, png, size);
+    const kept = await pixels(blank, 'data:image/png;base64,' + png, size);
     let off = 0;
-    kept.forEach((v, i) => { off += Math.abs(v - pixels[i]) > 8; });
-    assert.ok(off < pixels.length / 1000, `icon-${size}.png: ${off} of ${pixels.length} values differ`);
+    kept.forEach((v, i) => { off += Math.abs(v - drawn[i]) > 8; });
+    assert.ok(off < drawn.length / 1000, `icon-${size}.png: ${off} of ${drawn.length} values differ`);
   }
   await blank.close();
   await page.close();

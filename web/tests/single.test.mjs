@@ -22,7 +22,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './serve.mjs';
 import { closeAll, launch, selected, tested } from './browsers.mjs';
 import { inactive, prompt, rows, stopAtFirstFailure } from './screen.mjs';
-import { icoPath, icoSizes, render } from '../icons.mjs';
+import { icoPath, icoSizes, pixels, render } from '../icons.mjs';
 
 const test = selected(stopAtFirstFailure(eachTest));
 const artifacts = process.env.ARTIFACTS;
@@ -103,14 +103,7 @@ test('chromium: the Windows icon: the page\'s icon at 16, 24, 32, 48 and 256 pix
     const image = ico.subarray(ico.readUInt32LE(e + 12), ico.readUInt32LE(e + 12) + ico.readUInt32LE(e + 8));
     let kept;
     if (image.readUInt32BE(0) === 0x89504e47) {
-      kept = await page.evaluate(async (png, size) => {
-        const img = new Image();
-        img.src = 'data:image/png;base64,' + png;
-        await img.decode();
-        const g = Object.assign(document.createElement('canvas'), { width: size, height: size }).getContext('2d');
-        g.drawImage(img, 0, 0);
-        return [...g.getImageData(0, 0, size, size).data];
-      }, image.toString('base64'), size);
+      kept = await pixels(page, 'data:image/png;base64,' + image.toString('base64'), size);
     } else {
       // A 32-bit bitmap, its rows bottom up, BGRA.
       assert.deepEqual([image.readInt32LE(4), image.readInt32LE(8), image.readUInt16LE(14)], [size, 2 * size, 32]);
@@ -121,10 +114,10 @@ test('chromium: the Windows icon: the page\'s icon at 16, 24, 32, 48 and 256 pix
           kept.push(image[at + 2], image[at + 1], image[at], image[at + 3]);
         }
     }
-    const pixels = await render(page, svg, size);
+    const drawn = await render(page, svg, size);
     let off = 0;
-    kept.forEach((v, j) => { off += Math.abs(v - pixels[j]) > 8; });
-    assert.ok(off < pixels.length / 1000, `biascalc.ico at ${size}: ${off} of ${pixels.length} values differ`);
+    kept.forEach((v, j) => { off += Math.abs(v - drawn[j]) > 8; });
+    assert.ok(off < drawn.length / 1000, `biascalc.ico at ${size}: ${off} of ${drawn.length} values differ`);
   }
   await page.close();
 });
